@@ -1,0 +1,94 @@
+#pragma once
+// The program-wide records and what every stage reaches: the platform, the
+// file table and the console. One Context exists from program start to end;
+// main builds it with the real platform, tests with doubles.
+
+#include <array>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/display.h"
+#include "platform/file_system.h"
+#include "platform/standard_streams.h"
+#include "textio/file_table.h"
+#include "textio/number.h"
+#include "textio/text.h"
+
+namespace clogstat {
+
+struct BoardConfig {
+  Text boardName;
+  Text workDir;
+  Text displayDir;
+  Text plainBulletinName;
+  Text colorBulletinName;
+};
+
+// The 19 values of the resume state file, in slot order.
+struct RunTotals {
+  static constexpr int kSpeedClasses = 7;  // 1200, 2400, 4800, 9600, 12000, 14400, 16800
+  single lastCaller = 0;
+  single speedCount[kSpeedClasses] = {};
+  single reservedTotal = 0;
+  single usedColor = 0;
+  single ripColor = 0;
+  single bulletinsRead = 0;
+  single lakotaQwk = 0;
+  single commentsToSysop = 0;
+  single failedPassword = 0;
+  single filesDownloaded = 0;
+  single filesUploaded = 0;
+  single doorsUsed = 0;
+  single newMembers = 0;
+
+  static constexpr int kSlots = 19;
+  // The values in the order of the state file's lines.
+  std::array<single*, kSlots> Slots() {
+    return {&lastCaller,    &speedCount[0],    &speedCount[1],   &speedCount[2], &speedCount[3],
+            &speedCount[4], &speedCount[5],    &speedCount[6],   &reservedTotal, &usedColor,
+            &ripColor,      &bulletinsRead,    &lakotaQwk,       &commentsToSysop,
+            &failedPassword, &filesDownloaded, &filesUploaded,   &doorsUsed,     &newMembers};
+  }
+};
+
+struct ScanState {
+  Text startDate;
+  single startCaller = 0;
+  Text lastDate;
+  bool resuming = false;
+  single resumeTarget = 0;
+};
+
+struct GraphScale {
+  single capacity = 0;
+  single callersPerCell = 0;
+  single labelStep = 0;
+  Text labels[5];
+  bool wideLabel4 = false;
+  bool wideLabel5 = false;
+};
+
+enum class BulletinStyle { Plain, Color };
+
+struct Platform {
+  FileSystem& fileSystem;
+  Clock& clock;
+  StandardStreams& streams;
+  Display* display;  // none when standard output is not a terminal
+};
+
+struct Context {
+  explicit Context(const Platform& host)
+      : platform(host), files(host.fileSystem), console(host.clock, host.display) {}
+
+  Platform platform;
+  BoardConfig board;
+  RunTotals totals;
+  ScanState scan;
+  GraphScale scale;
+  int rowColorStep = 0;  // the colour bulletin's row colour cycle, 0 to 12
+  FileTable files;
+  Console console;
+};
+
+}  // namespace clogstat

@@ -1,0 +1,25 @@
+#include "app/console_screen.h"
+#include "app/run_program.h"
+#include "bulletin/bulletin_writer.h"
+#include "bulletin/graph_scale.h"
+#include "config/configuration_file.h"
+#include "scan/log_reader.h"
+#include "scan/state_file.h"
+
+namespace clogstat {
+
+Stages ProgramStages() {
+  return {
+      .loadConfiguration = LoadConfiguration,
+      .configurationRecovery = ConfigurationRecovery,
+      .showTitleScreen = ShowTitleScreen,
+      .loadState = LoadState,
+      .createState = CreateState,
+      .scanCallersLog = ScanCallersLog,
+      .endScan = EndScan,
+      .fitGraphScale = FitGraphScale,
+      .writeBulletin = WriteBulletin,
+  };
+}
+
+}  // namespace clogstat

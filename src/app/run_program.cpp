@@ -1,0 +1,74 @@
+#include "app/run_program.h"
+
+#include "app/stop_run.h"
+#include "textio/failure.h"
+
+namespace clogstat {
+namespace {
+
+enum class Recovery { Configuration, State, EndOfScan, kCount };
+
+// Which recoveries have run. A recovery runs at most once per run; a restart
+// does not clear that.
+class RecoveryBook {
+ public:
+  // Runs the span with the recovery armed. A failure inside it starts the
+  // recovery unless it has run already; a failure inside the recovery, or
+  // after it has run, goes on to the stop. True when the recovery ran.
+  template <typename Span, typename Action>
+  bool Guard(Recovery recovery, Span span, Action action) {
+    try {
+      span();
+      return false;
+    } catch (const RunFailure&) {
+      bool& ran = ran_[static_cast<int>(recovery)];
+      if (ran) throw;
+      ran = true;
+      action();
+      return true;
+    }
+  }
+
+ private:
+  bool ran_[static_cast<int>(Recovery::kCount)] = {};
+};
+
+// One pass; false when the state recovery has run and the run starts over.
+bool RunPass(Context& c, const Stages& s, RecoveryBook& book) {
+  c.console.ClearScreen();
+  c.scale.capacity = 50;
+  book.Guard(Recovery::Configuration, [&] { s.loadConfiguration(c); },
+             [&] { s.configurationRecovery(c); });
+  s.showTitleScreen(c);
+  if (book.Guard(Recovery::State, [&] { s.loadState(c); }, [&] { s.createState(c); }))
+    return false;
+  book.Guard(Recovery::EndOfScan, [&] { s.scanCallersLog(c); }, [&] { s.endScan(c); });
+  return true;
+}
+
+void Finish(Context& c, const Stages& s) {
+  s.fitGraphScale(c);
+  s.writeBulletin(c, BulletinStyle::Plain);
+  s.writeBulletin(c, BulletinStyle::Color);
+  c.console.SetColors(7, 0);
+  c.console.ClearScreen();
+  c.console.Flush();
+}
+
+}  // namespace
+
+int RunProgram(Context& context) { return RunProgram(context, ProgramStages()); }
+
+int RunProgram(Context& context, const Stages& stages) {
+  try {
+    RecoveryBook book;
+    while (!RunPass(context, stages, book)) {
+    }
+    Finish(context, stages);
+    return 0;
+  } catch (const RunFailure& failure) {
+    return StopRun(context, failure);
+  }
+}
+
+}  // namespace clogstat

@@ -1,0 +1,7 @@
+#include "bulletin/bulletin_writer.h"
+
+namespace clogstat {
+
+void WriteBulletin(Context&, BulletinStyle) {}
+
+}  // namespace clogstat

@@ -1,0 +1,7 @@
+#include "platform/host_platform.h"
+
+namespace clogstat {
+
+std::unique_ptr<FileSystem> MakeHostFileSystem() { return nullptr; }
+
+}  // namespace clogstat

@@ -1,0 +1,19 @@
+#pragma once
+// Standard output for the stop report, and what the report needs to know of
+// the program's standard streams.
+
+#include <string_view>
+
+namespace clogstat {
+
+class StandardStreams {
+ public:
+  virtual ~StandardStreams() = default;
+  virtual void WriteOutput(std::string_view bytes) = 0;
+  // Both standard input and standard output are terminals.
+  virtual bool Interactive() = 0;
+  // The short pause after "Hit any key to return to system".
+  virtual void Pause() = 0;
+};
+
+}  // namespace clogstat

@@ -1,0 +1,56 @@
+#pragma once
+// Sequential text files under file numbers 1 to 255: opening, the field rules
+// for reading, writing pieces of lines, closing. Reading is buffered in large
+// blocks; written files replace their old version only when closed.
+
+#include <array>
+#include <memory>
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "textio/line_end.h"
+#include "textio/number.h"
+#include "textio/text.h"
+
+namespace clogstat {
+
+class FileEntry;
+
+class FileTable {
+ public:
+  static constexpr int kMaxFileNumber = 255;
+
+  explicit FileTable(FileSystem& fileSystem);
+  ~FileTable();
+  FileTable(const FileTable&) = delete;
+  FileTable& operator=(const FileTable&) = delete;
+
+  // Opens an existing file for reading (52, 53, 55, 64, 68, 75, 76, ...).
+  void OpenForRead(int fileNumber, std::string_view path);
+  // Opens a file for writing; its old contents are replaced when it is
+  // closed. "File already open" when the same file is open under any number.
+  void OpenForWrite(int fileNumber, std::string_view path);
+  // Closes every entry; written files are committed, except one whose write
+  // failed, which keeps its previous version.
+  void CloseAllFiles();
+
+  // The next field by the text rule; the reference is valid until the next
+  // read. "Input past end of file" at end of data.
+  const Text& ReadTextField(int fileNumber);
+  // The next field by the number rule, stored as a single.
+  single ReadNumberField(int fileNumber);
+  void WriteText(int fileNumber, std::string_view text, LineEnd lineEnd);
+  void WriteNumber(int fileNumber, single value, LineEnd lineEnd);
+
+  // The entry open for reading under the number has met a line feed that no
+  // carriage return preceded (a file saved by a Unix editor).
+  bool SawBareLineFeed(int fileNumber) const;
+
+ private:
+  FileEntry& Entry(int fileNumber) const;
+
+  FileSystem& fileSystem_;
+  std::array<std::unique_ptr<FileEntry>, kMaxFileNumber + 1> entries_;
+};
+
+}  // namespace clogstat
