@@ -1,0 +1,21 @@
+#pragma once
+// Standard streams that keep what the program wrote.
+
+#include <string>
+
+#include "platform/standard_streams.h"
+
+namespace clogstat::testing {
+
+class CapturedStreams : public StandardStreams {
+ public:
+  void WriteOutput(std::string_view bytes) override { output.append(bytes); }
+  bool Interactive() override { return interactive; }
+  void Pause() override { ++pauses; }
+
+  std::string output;
+  bool interactive = false;
+  int pauses = 0;
+};
+
+}  // namespace clogstat::testing
