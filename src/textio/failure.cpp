@@ -47,8 +47,8 @@ std::string_view FailureMessage(FailureCode code) {
 
 const char* RunFailure::what() const noexcept { return FailureMessage(code_).data(); }
 
-void Raise(FailureCode code, std::source_location where) {
-  throw RunFailure(code, (FileTag(where.file_name()) << 16) | (where.line() & 0xFFFFu));
+void Raise(FailureCode code, const char* file, int line) {
+  throw RunFailure(code, (FileTag(file) << 16) | (static_cast<std::uint32_t>(line) & 0xFFFFu));
 }
 
 }  // namespace clogstat

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <exception>
-#include <source_location>
 #include <string_view>
 
 namespace clogstat {
@@ -50,7 +49,9 @@ class RunFailure : public std::exception {
   std::uint32_t location_;
 };
 
-[[noreturn]] void Raise(FailureCode code,
-                        std::source_location where = std::source_location::current());
+// The defaults name the caller's file and line (std::source_location is not
+// available to clang 14 with this standard library).
+[[noreturn]] void Raise(FailureCode code, const char* file = __builtin_FILE(),
+                        int line = __builtin_LINE());
 
 }  // namespace clogstat
