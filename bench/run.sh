@@ -15,7 +15,12 @@ ninja -C build-bench clogstat loggen clogstat_bench >/dev/null
 
 median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 # Prints "seconds maxrss_kb" of one command.
-measure() { /usr/bin/time -f "%e %M" -o "$work/.time" "$@" >/dev/null 2>&1; cat "$work/.time"; }
+measure() {
+  python3 -c 'import resource, subprocess, sys, time
+start = time.perf_counter()
+subprocess.run(sys.argv[1:], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+print(f"{time.perf_counter() - start:.4f}", resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$@"
+}
 
 bench_size() {
   local label=$1 bytes=$2 board="$work/$1"
@@ -36,7 +41,7 @@ bench_size() {
   local c w k r
   c=$(median <"$work/.clogstat"); w=$(median <"$work/.wc"); k=$(median <"$work/.cat"); r=$(median <"$work/.rss")
   awk -v l="$label" -v s="$size_mb" -v c="$c" -v w="$w" -v k="$k" -v r="$r" 'BEGIN {
-    printf "| %-7s | %8s | %10.2f | %7.0f | %8.2f | %6.2f | %6.2f | %8.1f |\n",
+    printf "| %-7s | %8s | %10.3f | %7.0f | %8.3f | %6.3f | %6.2f | %8.1f |\n",
       l, s, c, s / c, w, k, c / w, r / 1024 }'
 }
 
