@@ -10,6 +10,8 @@
 
 namespace clogstat {
 
+inline constexpr std::string_view kReplacementSuffix = ".clogstat-tmp";
+
 class InputFile {
  public:
   virtual ~InputFile() = default;
@@ -19,7 +21,8 @@ class InputFile {
 
 // Bytes written become the file only on Commit, which replaces the old file
 // whole. Destroying an uncommitted file leaves the old file as it was and no
-// temporary file behind.
+// temporary file behind. Until then the bytes wait in a temporary file beside
+// the target, named as the target with kReplacementSuffix appended.
 class OutputFile {
  public:
   virtual ~OutputFile() = default;

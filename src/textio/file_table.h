@@ -31,14 +31,21 @@ class FileTable {
   // closed. "File already open" when the same file is open under any number.
   void OpenForWrite(int fileNumber, std::string_view path);
   // Closes every entry; written files are committed, except one whose write
-  // failed, which keeps its previous version.
+  // failed, which keeps its previous version. A commit that fails leaves its
+  // old file as it was; the others are still committed and the first
+  // failure is raised once every entry is closed.
   void CloseAllFiles();
 
   // The next field by the text rule; the reference is valid until the next
   // read. "Input past end of file" at end of data.
   const Text& ReadTextField(int fileNumber);
-  // The next field by the number rule, stored as a single.
+  // The next field by the number rule, stored as a single ("Overflow"
+  // beyond its range). Both reads raise "Input past end of file" under a
+  // number open for writing.
   single ReadNumberField(int fileNumber);
+  // The bytes go to the file when it is closed, or earlier in large pieces.
+  // A failing write drops the new version; the old file stays as it was.
+  // "Bad file mode" under a number open for reading.
   void WriteText(int fileNumber, std::string_view text, LineEnd lineEnd);
   void WriteNumber(int fileNumber, single value, LineEnd lineEnd);
 
@@ -47,7 +54,10 @@ class FileTable {
   bool SawBareLineFeed(int fileNumber) const;
 
  private:
+  // The open entry of the number ("Bad file name or number").
   FileEntry& Entry(int fileNumber) const;
+  // The closed entry of the number, for an opening of the path.
+  std::unique_ptr<FileEntry>& FreeSlot(int fileNumber, std::string_view path);
 
   FileSystem& fileSystem_;
   std::array<std::unique_ptr<FileEntry>, kMaxFileNumber + 1> entries_;

@@ -1,0 +1,41 @@
+#include "platform/host_errors.h"
+
+#include <cerrno>
+#include <utility>
+
+namespace clogstat {
+namespace {
+
+// A missing file is 53 here; the file system itself tells a missing
+// directory (76) apart while it resolves a path.
+constexpr std::pair<int, FailureCode> kHostErrors[] = {
+    {ENOENT, FailureCode::FileNotFound},
+    {ENOTDIR, FailureCode::PathNotFound},
+    {EISDIR, FailureCode::PathFileAccessError},
+    {EACCES, FailureCode::PathFileAccessError},
+    {EPERM, FailureCode::PathFileAccessError},
+    {EROFS, FailureCode::PermissionDenied},
+    {EBUSY, FailureCode::PermissionDenied},
+    {ETXTBSY, FailureCode::PermissionDenied},
+    {ENOSPC, FailureCode::DiskFull},
+#ifdef EDQUOT
+    {EDQUOT, FailureCode::DiskFull},
+#endif
+    {ENAMETOOLONG, FailureCode::BadFileName},
+    {EMFILE, FailureCode::TooManyFiles},
+    {ENFILE, FailureCode::TooManyFiles},
+};
+
+}  // namespace
+
+FailureCode HostErrorFailure(int hostError) {
+  for (const auto& [error, failure] : kHostErrors)
+    if (error == hostError) return failure;
+  return FailureCode::DeviceIoError;
+}
+
+void RaiseHostError(int hostError, std::source_location where) {
+  Raise(HostErrorFailure(hostError), where);
+}
+
+}  // namespace clogstat

@@ -1,0 +1,18 @@
+#pragma once
+// Host error numbers (errno) as the program's failures. One table for the
+// real file system and for its in-memory twin, so a failure injected in a
+// test raises what the host would.
+
+#include <source_location>
+
+#include "textio/failure.h"
+
+namespace clogstat {
+
+// The failure of a host error number; an unknown number is a device error.
+FailureCode HostErrorFailure(int hostError);
+
+[[noreturn]] void RaiseHostError(int hostError,
+                                 std::source_location where = std::source_location::current());
+
+}  // namespace clogstat
