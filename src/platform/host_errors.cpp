@@ -34,8 +34,8 @@ FailureCode HostErrorFailure(int hostError) {
   return FailureCode::DeviceIoError;
 }
 
-void RaiseHostError(int hostError, std::source_location where) {
-  Raise(HostErrorFailure(hostError), where);
+void RaiseHostError(int hostError, const char* file, int line) {
+  Raise(HostErrorFailure(hostError), file, line);
 }
 
 }  // namespace clogstat

@@ -3,8 +3,6 @@
 // real file system and for its in-memory twin, so a failure injected in a
 // test raises what the host would.
 
-#include <source_location>
-
 #include "textio/failure.h"
 
 namespace clogstat {
@@ -12,7 +10,7 @@ namespace clogstat {
 // The failure of a host error number; an unknown number is a device error.
 FailureCode HostErrorFailure(int hostError);
 
-[[noreturn]] void RaiseHostError(int hostError,
-                                 std::source_location where = std::source_location::current());
+[[noreturn]] void RaiseHostError(int hostError, const char* file = __builtin_FILE(),
+                                 int line = __builtin_LINE());
 
 }  // namespace clogstat
