@@ -1,0 +1,17 @@
+# Shared by the end-to-end scripts: a scratch drive C: and checks.
+set -euo pipefail
+clogstat=$(realpath "$1")
+loggen=$(realpath "$2")
+drive=$(mktemp -d "${TMPDIR:-/tmp}/clogstat-e2e.XXXXXX")
+trap 'rm -rf "$drive"' EXIT
+export CLOGSTAT_DRIVE_C="$drive"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+expect_eq() { [ "$1" == "$2" ] || fail "$3: expected [$2], got [$1]"; }
+# Runs clogstat headless in $drive; sets $status and $output.
+run_clogstat() {
+  status=0
+  output=$(cd "$drive" && "$clogstat" "$@" </dev/null 2>"$drive/.stderr") || status=$?
+}
+# The 19 state values on one line.
+state_line() { tr -d '\r' <"$drive/SF/WORK/CLOGHIST.DAT" | paste -sd' ' | tr -s ' ' | sed 's/^ //; s/ $//'; }
