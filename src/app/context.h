@@ -4,6 +4,7 @@
 // main builds it with the real platform, tests with doubles.
 
 #include <array>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -87,6 +88,7 @@ struct Context {
   ScanState scan;
   GraphScale scale;
   int rowColorStep = 0;  // the colour bulletin's row colour cycle, 0 to 12
+  std::vector<Text> warnedFiles;  // named in a line-end warning already (once per run)
   FileTable files;
   Console console;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// Standard output for the stop report, and what the report needs to know of
-// the program's standard streams.
+// Standard output for the stop report, standard error for warnings, and
+// what the report needs to know of the program's standard streams.
 
 #include <string_view>
 
@@ -10,6 +10,9 @@ class StandardStreams {
  public:
   virtual ~StandardStreams() = default;
   virtual void WriteOutput(std::string_view bytes) = 0;
+  // One line to standard error (the line end is added): a warning for the
+  // sysop that changes neither standard output nor any file.
+  virtual void WriteWarning(std::string_view line) = 0;
   // Both standard input and standard output are terminals.
   virtual bool Interactive() = 0;
   // The short pause after "Hit any key to return to system".

@@ -8,6 +8,9 @@
 
 namespace clogstat {
 
+// Makes the record tests in their fixed order; the first that passes
+// decides. A record that passes none is searched for connection markers.
+// Counts into RunTotals, notes ScanState::lastDate, updates the panel.
 void ClassifyRecord(Context& context, std::string_view record);
 
 }  // namespace clogstat

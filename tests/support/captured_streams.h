@@ -10,10 +10,12 @@ namespace clogstat::testing {
 class CapturedStreams : public StandardStreams {
  public:
   void WriteOutput(std::string_view bytes) override { output.append(bytes); }
+  void WriteWarning(std::string_view line) override { warnings.append(line).append("\n"); }
   bool Interactive() override { return interactive; }
   void Pause() override { ++pauses; }
 
   std::string output;
+  std::string warnings;  // standard error: each warning with its line end
   bool interactive = false;
   int pauses = 0;
 };

@@ -1,0 +1,19 @@
+#include "app/line_end_warning.h"
+
+#include <algorithm>
+
+namespace clogstat {
+
+LineEndWarning::~LineEndWarning() {
+  if (!context_.files.SawBareLineFeed(fileNumber_)) return;
+  std::vector<Text>& warned = context_.warnedFiles;
+  if (std::find(warned.begin(), warned.end(), path_) != warned.end()) return;
+  warned.emplace_back(path_);
+  context_.platform.streams.WriteWarning(
+      Text("clogstat: ")
+          .append(path_)
+          .append(" has a line feed without a carriage return (saved by a Unix editor?); "
+                  "save it with CR LF line ends"));
+}
+
+}  // namespace clogstat

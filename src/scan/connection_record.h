@@ -1,0 +1,20 @@
+#pragma once
+// Connection records: every "called at " marker in a record gives one
+// connection, its speed class and the log's latest date.
+
+#include <string_view>
+
+#include "app/context.h"
+
+namespace clogstat {
+
+// For every marker, at column p in increasing order: CountSpeed, then
+// UpdateLastDate.
+void CountConnections(Context& context, std::string_view record);
+// The speed in the 5 columns from p + 47 (bits per second) raises the
+// class it equals, divided by 100; other speeds count nowhere.
+void CountSpeed(Context& context, std::string_view record, int p);
+// The 8 columns from p + 22 become lastDate, shown when it changes.
+void UpdateLastDate(Context& context, std::string_view record, int p);
+
+}  // namespace clogstat

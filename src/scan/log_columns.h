@@ -1,0 +1,25 @@
+#pragma once
+// The columns of a callers-log record that the scan reads: positions count
+// from 1 at the record's first character. One bad column never ends the
+// scan: a number column that would overflow, or mismatch its type mark,
+// reads as 0, and a column that would begin past the longest text is empty.
+
+#include <string_view>
+
+#include "textio/number.h"
+
+namespace clogstat {
+
+// The length characters from the column on (fewer, or none, when the record
+// ends earlier).
+std::string_view LogColumn(std::string_view record, int column, int length);
+// ParseNumber of the column, stored as a single; 0 instead of "Overflow" or
+// "Type mismatch".
+single LogColumnNumber(std::string_view column);
+
+// Column 8 is "#".
+bool IsCallerRecord(std::string_view record);
+// The caller number in columns 9 to 15.
+single CallerNumber(std::string_view record);
+
+}  // namespace clogstat
