@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <exception>
-#include <source_location>
 #include <string_view>
 
 namespace clogstat {
@@ -50,7 +49,9 @@ class RunFailure : public std::exception {
   std::uint32_t location_;
 };
 
-[[noreturn]] void Raise(FailureCode code,
-                        std::source_location where = std::source_location::current());
+// The default arguments take the file and line of the caller (the compilers'
+// builtins: clang 14 has no std::source_location).
+[[noreturn]] void Raise(FailureCode code, const char* file = __builtin_FILE(),
+                        unsigned line = __builtin_LINE());
 
 }  // namespace clogstat
