@@ -1,53 +1,116 @@
 #!/usr/bin/env bash
-# The whole-run benchmark: generates callers logs of 100 MiB and 1 GiB, warms
-# the page cache, and times (median of RUNS, alternating) a first headless run
-# of clogstat over each, `wc -l` and `cat` of the same file; prints medians,
-# MB/s, the ratio clogstat / wc -l and clogstat's peak resident memory.
-# Usage: bench/run.sh [work directory]   (needs about 1.2 GB of disk)
+# The whole-run benchmark. Generates callers logs of 100 MiB and 1 GiB (kept
+# for later runs), checks that a first run over each counts exactly what the
+# generator put in, warms the page cache, then times RUNS rounds, each of a
+# first headless run of clogstat (no CLOGHIST.DAT, so the whole log is
+# counted), `wc -l` and `cat` of the same file, in turn. Prints the medians,
+# clogstat's MB/s, the ratio clogstat / wc -l and clogstat's peak resident
+# memory, then the goals and whether they are met.
+# Usage: bench/run.sh [work directory]    RUNS=9 bench/run.sh for more rounds.
+# Needs about 1.2 GB of disk in the work directory (default $TMPDIR or /tmp).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 runs=${RUNS:-5}
 work=${1:-${TMPDIR:-/tmp}/clogstat-bench}
+[[ $runs =~ ^[0-9]+$ && $runs -ge 5 ]] || { echo "RUNS must be a number, at least 5" >&2; exit 2; }
+
 scripts/install-deps.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCLOGSTAT_BENCH=ON >/dev/null
-ninja -C build-bench clogstat loggen clogstat_bench >/dev/null
+ninja -C build-bench clogstat loggen clogstat_bench timed_run >/dev/null
+clogstat=$root/build-bench/clogstat
+timed=$root/build-bench/timed_run
 
-median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-# Prints "seconds maxrss_kb" of one command.
-measure() {
-  python3 -c 'import resource, subprocess, sys, time
-start = time.perf_counter()
-subprocess.run(sys.argv[1:], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-print(f"{time.perf_counter() - start:.4f}", resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$@"
+fail() { echo "bench/run.sh: $*" >&2; exit 1; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+maximum() { sort -g | tail -n 1; }
+
+# The log of a board, made once: written beside its place and renamed, so an
+# interrupted generation is never taken for a log. The counts file holds what
+# loggen says a first run must leave.
+make_log() {
+  local board=$1 bytes=$2 log="$1/SF/WORK/CALLERS.LOG"
+  mkdir -p "$board/SF/WORK" "$board/SF/DISPLAY"
+  if [[ -s $board/counts && -s $log ]] &&
+    [[ $(stat -c %s "$log") == "$(awk '$1 == "bytes:" { print $2 }' "$board/counts")" ]]; then
+    return
+  fi
+  rm -f "$log" "$board/counts"
+  "$root/build-bench/loggen" --seed 7 --size "$bytes" --output "$log.part" --counts "$board/counts.part"
+  mv "$log.part" "$log"
+  mv "$board/counts.part" "$board/counts"
+}
+
+# One untimed run from a fresh configuration: its state file must hold the
+# generator's 19 slots.
+check_counts() {
+  local board=$1 status
+  rm -f "$board/SF/WORK/CLOGHIST.DAT" "$board/SF/WORK/CLOGSTAT.CFG"
+  read -r _ _ status < <(CLOGSTAT_DRIVE_C="$board" "$timed" "$clogstat")
+  [[ $status == 0 ]] || fail "clogstat exited with $status over $board"
+  local expected actual
+  expected=$(awk '$1 == "slots:" { $1 = ""; print }' "$board/counts" | xargs)
+  actual=$(tr -d '\r' <"$board/SF/WORK/CLOGHIST.DAT" | xargs)
+  [[ $expected == "$actual" ]] || fail "counts over $board: got [$actual], expected [$expected]"
+}
+
+# Rounds of clogstat, wc -l and cat in turn; sets the medians and the peak.
+time_rounds() {
+  local board=$1 log="$1/SF/WORK/CALLERS.LOG" t rss status i
+  local -a c=() w=() k=() r=()
+  for ((i = 0; i < runs; i++)); do
+    rm -f "$board/SF/WORK/CLOGHIST.DAT"
+    read -r t rss status < <(CLOGSTAT_DRIVE_C="$board" "$timed" "$clogstat")
+    [[ $status == 0 ]] || fail "clogstat exited with $status over $board"
+    c+=("$t") r+=("$rss")
+    read -r t _ status < <("$timed" wc -l "$log")
+    [[ $status == 0 ]] || fail "wc -l failed over $log"
+    w+=("$t")
+    read -r t _ status < <("$timed" cat "$log")
+    [[ $status == 0 ]] || fail "cat failed over $log"
+    k+=("$t")
+  done
+  clogstat_s=$(printf '%s\n' "${c[@]}" | median)
+  wc_s=$(printf '%s\n' "${w[@]}" | median)
+  cat_s=$(printf '%s\n' "${k[@]}" | median)
+  peak_kib=$(printf '%s\n' "${r[@]}" | maximum)
 }
 
 bench_size() {
   local label=$1 bytes=$2 board="$work/$1"
-  local log="$board/SF/WORK/CALLERS.LOG"
-  mkdir -p "$board/SF/WORK" "$board/SF/DISPLAY"
-  [ -s "$log" ] || build-bench/loggen --seed 7 --size "$bytes" --output "$log" >/dev/null
-  cat "$log" >/dev/null  # warm the page cache
-  local size_mb
-  size_mb=$(stat -c %s "$log" | awk '{printf "%.1f", $1 / 1e6}')
-  : >"$work/.clogstat"; : >"$work/.wc"; : >"$work/.cat"; : >"$work/.rss"
-  for ((i = 0; i < runs; i++)); do
-    rm -f "$board/SF/WORK/CLOGHIST.DAT"
-    read -r t rss < <(CLOGSTAT_DRIVE_C="$board" measure "$root/build-bench/clogstat")
-    echo "$t" >>"$work/.clogstat"; echo "$rss" >>"$work/.rss"
-    read -r t _ < <(measure wc -l "$log"); echo "$t" >>"$work/.wc"
-    read -r t _ < <(measure cat "$log"); echo "$t" >>"$work/.cat"
-  done
-  local c w k r
-  c=$(median <"$work/.clogstat"); w=$(median <"$work/.wc"); k=$(median <"$work/.cat"); r=$(median <"$work/.rss")
-  awk -v l="$label" -v s="$size_mb" -v c="$c" -v w="$w" -v k="$k" -v r="$r" 'BEGIN {
-    printf "| %-7s | %8s | %10.3f | %7.0f | %8.3f | %6.3f | %6.2f | %8.1f |\n",
-      l, s, c, s / c, w, k, c / w, r / 1024 }'
+  make_log "$board" "$bytes"
+  check_counts "$board"
+  cat "$board/SF/WORK/CALLERS.LOG" >/dev/null  # the page cache holds the log
+  time_rounds "$board"
+  local mb
+  mb=$(stat -c %s "$board/SF/WORK/CALLERS.LOG" | awk '{ printf "%.1f", $1 / 1e6 }')
+  awk -v l="$label" -v s="$mb" -v c="$clogstat_s" -v w="$wc_s" -v k="$cat_s" -v r="$peak_kib" 'BEGIN {
+    printf "| %-6s | %7s | %10.3f | %7.0f | %8.3f | %7.0f | %6.3f | %5.2f | %8.2f |\n",
+      l, s, c, s / c, w, s / w, k, c / w, r / 1024 }'
+  results+=("$clogstat_s $wc_s $peak_kib")
 }
 
 mkdir -p "$work"
-echo "clogstat benchmark, $(date -u +%Y-%m-%d), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
-echo "| log     |       MB | clogstat s |    MB/s |  wc -l s |  cat s |  ratio | peak MiB |"
-echo "|---------|----------|------------|---------|----------|--------|--------|----------|"
+cpu=$(lscpu 2>/dev/null | awk -F: '/^Model name/ { sub(/^ +/, "", $2); print $2; exit }')
+echo "clogstat $(git rev-parse --short HEAD 2>/dev/null || echo '?'), $(date -u +%Y-%m-%d)," \
+  "$(nproc) cores, ${cpu:-unknown CPU}, ${runs} rounds, medians"
+echo
+echo "| log    |      MB | clogstat s | MB/s    |  wc -l s | MB/s    |  cat s | ratio | peak MiB |"
+echo "|--------|---------|------------|---------|----------|---------|--------|-------|----------|"
+results=()
 bench_size 100MiB $((100 * 1024 * 1024))
 bench_size 1GiB $((1024 * 1024 * 1024))
+
+# The goals: at most 3 times wc -l over 1 GiB; at most 6 MiB, the same
+# (within 5%) for both sizes; 1 GiB costs 10 times 100 MiB (within 15%).
+read -r small_c _ small_r <<<"${results[0]}"
+read -r big_c big_w big_r <<<"${results[1]}"
+echo
+awk -v sc="$small_c" -v sr="$small_r" -v bc="$big_c" -v bw="$big_w" -v br="$big_r" 'BEGIN {
+  ratio = bc / bw; peak = (sr > br ? sr : br) / 1024; spread = (br - sr) / sr; scale = bc / sc
+  line("clogstat / wc -l over 1 GiB", sprintf("%.2f", ratio), "at most 3", ratio <= 3)
+  line("peak resident memory", sprintf("%.2f MiB", peak), "at most 6 MiB", peak <= 6)
+  line("peak 1 GiB vs 100 MiB", sprintf("%+.1f%%", spread * 100), "within 5%", spread <= 0.05 && spread >= -0.05)
+  line("time 1 GiB / 100 MiB", sprintf("%.2f", scale), "10 within 15%", scale >= 8.5 && scale <= 11.5)
+}
+function line(what, value, goal, ok) { printf "- %s: %s (goal %s): %s\n", what, value, goal, ok ? "met" : "NOT met" }'
