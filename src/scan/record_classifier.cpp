@@ -7,6 +7,7 @@
 #include "app/console_screen.h"
 #include "scan/connection_record.h"
 #include "scan/log_columns.h"
+#include "scan/record_head.h"
 
 namespace clogstat {
 namespace {
@@ -39,6 +40,14 @@ constexpr RecordTest kRecordTests[] = {
 };
 constexpr int kTestCount = static_cast<int>(std::size(kRecordTests));
 
+constexpr std::array<HeadPattern, kTestCount> MakePatterns() {
+  std::array<HeadPattern, kTestCount> patterns{};
+  for (int i = 0; i < kTestCount; ++i)
+    patterns[i] = HeadPattern(kRecordTests[i].column, kRecordTests[i].text);
+  return patterns;
+}
+constexpr std::array<HeadPattern, kTestCount> kPatterns = MakePatterns();
+
 // For every first byte of a record, the tests that can pass it, in order,
 // ended by -1: the column tests, and the keywords that begin with the byte.
 using TestList = std::array<std::int8_t, kTestCount + 1>;
@@ -56,11 +65,6 @@ constexpr std::array<TestList, 256> MakeDispatch() {
   return dispatch;
 }
 constexpr std::array<TestList, 256> kDispatch = MakeDispatch();
-
-bool Passes(const RecordTest& test, std::string_view record) {
-  return record.size() >= test.column - 1 + test.text.size() &&
-         record.substr(test.column - 1, test.text.size()) == test.text;
-}
 
 void AddOne(single& counter) { counter = ToSingle(counter + 1.0); }
 
@@ -84,11 +88,14 @@ void Apply(Context& context, const RecordTest& test, std::string_view record) {
 
 }  // namespace
 
+// Every test looks at the record's first 16 bytes only, so they are read
+// once and each test is one masked comparison.
 void ClassifyRecord(Context& context, std::string_view record) {
   if (record.empty()) return;
+  const RecordHead head(record);
   for (const std::int8_t i : kDispatch[static_cast<unsigned char>(record[0])]) {
     if (i < 0) break;
-    if (Passes(kRecordTests[i], record)) return Apply(context, kRecordTests[i], record);
+    if (head.Matches(kPatterns[i])) return Apply(context, kRecordTests[i], record);
   }
   CountConnections(context, record);
 }

@@ -1,0 +1,65 @@
+#pragma once
+// The first 16 bytes of a record as two words, byte k of the record in bits
+// 8k to 8k + 7 of its word, zeros past the record's end. Every record test
+// reads only these bytes, so a test of a fixed text at a fixed column is one
+// masked comparison. A text of the tests holds no byte 0, so a record that
+// ends before a test's last column never passes it.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace clogstat {
+
+// A text that a record holds from a column on (from 1; the text ends by
+// column 16).
+struct HeadPattern {
+  constexpr HeadPattern() = default;
+  constexpr HeadPattern(std::size_t column, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const std::size_t at = column - 1 + i;
+      const unsigned shift = at % 8 * 8;
+      mask[at / 8] |= std::uint64_t{0xFF} << shift;
+      bits[at / 8] |= std::uint64_t{static_cast<unsigned char>(text[i])} << shift;
+    }
+  }
+  std::uint64_t mask[2] = {};
+  std::uint64_t bits[2] = {};
+};
+
+class RecordHead {
+ public:
+  explicit RecordHead(std::string_view record) {
+    const char* p = record.data();
+    const std::size_t n = record.size();
+    if (n >= 16) {
+      words_[0] = Load(p);
+      words_[1] = Load(p + 8);
+    } else if (n >= 8) {
+      // The last 8 bytes, moved down so that byte 8 of the record is first.
+      words_[0] = Load(p);
+      words_[1] = n == 8 ? 0 : Load(p + n - 8) >> (16 - n) * 8;
+    } else {
+      for (std::size_t i = n; i-- > 0;) words_[0] = words_[0] << 8 | static_cast<unsigned char>(p[i]);
+    }
+  }
+
+  bool Matches(const HeadPattern& pattern) const {
+    return (((words_[0] & pattern.mask[0]) ^ pattern.bits[0]) |
+            ((words_[1] & pattern.mask[1]) ^ pattern.bits[1])) == 0;
+  }
+
+ private:
+  static std::uint64_t Load(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;
+  }
+
+  std::uint64_t words_[2] = {};
+};
+
+}  // namespace clogstat
