@@ -2,19 +2,19 @@
 
 #include "app/console_screen.h"
 #include "scan/log_columns.h"
+#include "scan/marker_search.h"
 
 namespace clogstat {
 namespace {
 
-constexpr std::string_view kMarker = "called at ";
 // speed / 100 of each class, in the order of RunTotals::speedCount.
 constexpr double kSpeedClasses[RunTotals::kSpeedClasses] = {12, 24, 48, 96, 120, 144, 168};
 
 }  // namespace
 
 void CountConnections(Context& context, std::string_view record) {
-  for (auto at = record.find(kMarker); at != std::string_view::npos;
-       at = record.find(kMarker, at + 1)) {
+  for (auto at = FindConnectionMarker(record, 0); at != std::string_view::npos;
+       at = FindConnectionMarker(record, at + 1)) {
     const int p = static_cast<int>(at) + 1;
     CountSpeed(context, record, p);
     UpdateLastDate(context, record, p);
