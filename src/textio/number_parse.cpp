@@ -139,20 +139,28 @@ bool MayContinueNumber(char c) {
   return IsDigit(c) || c == '.' || Lower(c) == 'e' || Lower(c) == 'd' || c == '%' || c == '&';
 }
 
-}  // namespace
-
-std::optional<double> ParsePlainDigits(std::string_view text) {
+// The value of plain digits, or -1 when the text is not that form. A
+// double, not an optional, in the way back: this is on the scan's path.
+double PlainDigitsValue(std::string_view text) {
   text = Examined(text);
   std::uint64_t value = 0;
   std::size_t pos = 0;
   for (; pos < text.size() && IsDigit(text[pos]); ++pos) {
-    if (pos == kPlainDigitsLimit) return std::nullopt;
+    if (pos == kPlainDigitsLimit) return -1;
     value = value * 10 + static_cast<unsigned>(text[pos] - '0');
   }
-  if (pos == 0) return std::nullopt;
+  if (pos == 0) return -1;
   while (pos < text.size() && IsInnerBlank(text[pos])) ++pos;
-  if (pos < text.size() && MayContinueNumber(text[pos])) return std::nullopt;
+  if (pos < text.size() && MayContinueNumber(text[pos])) return -1;
   return static_cast<double>(value);
+}
+
+}  // namespace
+
+std::optional<double> ParsePlainDigits(std::string_view text) {
+  const double value = PlainDigitsValue(text);
+  if (value < 0) return std::nullopt;
+  return value;
 }
 
 double ParseNumberGeneral(std::string_view text) {
@@ -162,8 +170,8 @@ double ParseNumberGeneral(std::string_view text) {
 }
 
 double ParseNumber(std::string_view text) {
-  if (const std::optional<double> plain = ParsePlainDigits(text)) return *plain;
-  return ParseNumberGeneral(text);
+  const double plain = PlainDigitsValue(text);
+  return plain >= 0 ? plain : ParseNumberGeneral(text);
 }
 
 }  // namespace clogstat
