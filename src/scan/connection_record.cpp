@@ -7,8 +7,11 @@
 namespace clogstat {
 namespace {
 
-// speed / 100 of each class, in the order of RunTotals::speedCount.
-constexpr double kSpeedClasses[RunTotals::kSpeedClasses] = {12, 24, 48, 96, 120, 144, 168};
+// Each class's speed in bits per second, in the order of
+// RunTotals::speedCount. A speed divided by 100 equals a class's quotient
+// exactly when the speed is that class's: a single near these speeds lies
+// at least 2^-13 from the next one, far more than the division rounds.
+constexpr single kClassSpeeds[RunTotals::kSpeedClasses] = {1200, 2400, 4800, 9600, 12000, 14400, 16800};
 
 }  // namespace
 
@@ -21,15 +24,15 @@ void CountConnections(Context& context, std::string_view record) {
   }
 }
 
+// The class is chosen without a branch (speeds come in no order a
+// processor could guess); a speed of no class raises a spare counter.
 void CountSpeed(Context& context, std::string_view record, int p) {
-  const double quotient = LogColumnNumber(LogColumn(record, p + 47, 5)) / 100.0;
-  for (int i = 0; i < RunTotals::kSpeedClasses; ++i) {
-    if (quotient == kSpeedClasses[i]) {
-      single& count = context.totals.speedCount[i];
-      count = ToSingle(count + 1.0);
-      return;
-    }
-  }
+  const single speed = LogColumnNumber(LogColumn(record, p + 47, 5));
+  single spare = 0;
+  single* counter = &spare;
+  for (int i = 0; i < RunTotals::kSpeedClasses; ++i)
+    counter = speed == kClassSpeeds[i] ? &context.totals.speedCount[i] : counter;
+  AddOne(*counter);
 }
 
 void UpdateLastDate(Context& context, std::string_view record, int p) {

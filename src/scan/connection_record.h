@@ -8,8 +8,14 @@
 
 namespace clogstat {
 
+// Adds 1 to a counter. A counter is a finite single, and with 1 added it
+// rounds at most to the largest single: it never needs ToSingle's check of
+// the range.
+inline void AddOne(single& counter) { counter = static_cast<single>(counter + 1.0); }
+
 // For every marker, at column p in increasing order: CountSpeed, then
-// UpdateLastDate.
+// UpdateLastDate. The record is followed by kTextViewPadding readable bytes
+// (marker_search.h).
 void CountConnections(Context& context, std::string_view record);
 // The speed in the 5 columns from p + 47 (bits per second) raises the
 // class it equals, divided by 100; other speeds count nowhere.

@@ -1,6 +1,7 @@
 // The marker search against std::string_view::find, on records made of the
 // marker's own bytes, so that near-misses and markers at every position and
-// near the record's end are common.
+// near the record's end are common. The padding behind each record holds
+// markers too, which must never be found.
 
 #include "scan/marker_search.h"
 
@@ -10,30 +11,47 @@
 #include <string>
 #include <vector>
 
+#include "textio/file_table.h"
+
 namespace clogstat {
 namespace {
+
+// A buffer of the record and its padding only, so that a read past the
+// padding shows under the address sanitizer.
+class PaddedRecord {
+ public:
+  explicit PaddedRecord(const std::string& record) : size_(record.size()) {
+    buffer_.assign(record.begin(), record.end());
+    while (buffer_.size() < size_ + kTextViewPadding)
+      buffer_.insert(buffer_.end(), kConnectionMarker.begin(), kConnectionMarker.end());
+    buffer_.resize(size_ + kTextViewPadding);
+  }
+  std::string_view view() const { return {buffer_.data(), size_}; }
+
+ private:
+  std::vector<char> buffer_;
+  std::size_t size_;
+};
 
 TEST(FindConnectionMarker, FindsWhatFindFindsFromEveryPosition) {
   std::mt19937 random(3);
   const std::string pieces[] = {"called at ", "called", "c", "d", " ", "calle", "x", "cd"};
   for (int round = 0; round < 3000; ++round) {
     std::string record;
-    const std::size_t length = random() % 90;
+    const std::size_t length = random() % 200;
     while (record.size() < length) record += pieces[random() % std::size(pieces)];
-    // A buffer of the record's size, so that a read past it shows under the
-    // address sanitizer.
-    const std::vector<char> buffer(record.begin(), record.end());
-    const std::string_view view(buffer.data(), buffer.size());
-    for (std::size_t from = 0; from <= view.size() + 1; ++from)
+    const PaddedRecord padded(record);
+    const std::string_view view = padded.view();
+    for (std::size_t from = 0; from <= view.size(); ++from)
       ASSERT_EQ(FindConnectionMarker(view, from), view.find(kConnectionMarker, from))
           << "record [" << record << "] from " << from;
   }
 }
 
 TEST(FindConnectionMarker, TheMarkerCutShortIsNone) {
-  EXPECT_EQ(FindConnectionMarker("Abe called at", 0), std::string_view::npos);
-  EXPECT_EQ(FindConnectionMarker("", 0), std::string_view::npos);
-  EXPECT_EQ(FindConnectionMarker("called at ", 0), 0u);
+  EXPECT_EQ(FindConnectionMarker(PaddedRecord("Abe called at").view(), 0), std::string_view::npos);
+  EXPECT_EQ(FindConnectionMarker(PaddedRecord("").view(), 0), std::string_view::npos);
+  EXPECT_EQ(FindConnectionMarker(PaddedRecord("called at ").view(), 0), 0u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "scan/record_classifier.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -7,12 +8,14 @@
 #include "app/console_screen.h"
 #include "scan/connection_record.h"
 #include "scan/log_columns.h"
+#include "scan/marker_search.h"
 #include "scan/record_head.h"
+#include "scan/without_branch.h"
 
 namespace clogstat {
 namespace {
 
-enum class Effect { None, CallerLine, Count };
+enum class Effect : std::uint8_t { None, CallerLine, Count, ConnectionSearch };
 
 // The record holds the text from the column on.
 struct RecordTest {
@@ -40,33 +43,91 @@ constexpr RecordTest kRecordTests[] = {
 };
 constexpr int kTestCount = static_cast<int>(std::size(kRecordTests));
 
-constexpr std::array<HeadPattern, kTestCount> MakePatterns() {
-  std::array<HeadPattern, kTestCount> patterns{};
-  for (int i = 0; i < kTestCount; ++i)
-    patterns[i] = HeadPattern(kRecordTests[i].column, kRecordTests[i].text);
+// What a record gets: the effect of the first test it passes, or the
+// connection search when it passes none. A record that counts nothing still
+// names a counter, to pick its spare in place of (never written).
+constexpr int kNoTest = kTestCount;
+constexpr std::array<RecordTest, kTestCount + 1> MakeOutcomes() {
+  std::array<RecordTest, kTestCount + 1> outcomes{};
+  std::copy(std::begin(kRecordTests), std::end(kRecordTests), outcomes.begin());
+  outcomes[kNoTest] = {0, "", Effect::ConnectionSearch, nullptr};
+  for (RecordTest& outcome : outcomes)
+    if (outcome.counter == nullptr) outcome.counter = &RunTotals::reservedTotal;
+  return outcomes;
+}
+constexpr std::array<RecordTest, kTestCount + 1> kOutcomes = MakeOutcomes();
+
+// The tests in columns after the first are made for every record; a
+// keyword only for the records that begin with its first byte, which no
+// other keyword shares.
+constexpr int kColumnTestCount = 2;
+constexpr std::array<int, kColumnTestCount> kColumnTests = {1, 2};
+constexpr int kKeywordBit = kColumnTestCount;  // after the bits of the column tests
+constexpr int kPassedForms = 1 << (kColumnTestCount + 1);
+
+constexpr std::array<HeadPattern, kColumnTestCount> MakeColumnPatterns() {
+  std::array<HeadPattern, kColumnTestCount> patterns{};
+  for (int i = 0; i < kColumnTestCount; ++i) {
+    const RecordTest& test = kRecordTests[kColumnTests[i]];
+    patterns[i] = HeadPattern(test.column, test.text);
+  }
   return patterns;
 }
-constexpr std::array<HeadPattern, kTestCount> kPatterns = MakePatterns();
+constexpr std::array<HeadPattern, kColumnTestCount> kColumnPatterns = MakeColumnPatterns();
 
-// For every first byte of a record, the tests that can pass it, in order,
-// ended by -1: the column tests, and the keywords that begin with the byte.
-using TestList = std::array<std::int8_t, kTestCount + 1>;
-constexpr std::array<TestList, 256> MakeDispatch() {
-  std::array<TestList, 256> dispatch{};
-  for (int byte = 0; byte < 256; ++byte) {
-    int n = 0;
-    for (int i = 0; i < kTestCount; ++i) {
-      const RecordTest& test = kRecordTests[i];
-      if (test.column != 1 || static_cast<unsigned char>(test.text[0]) == byte)
-        dispatch[byte][n++] = static_cast<std::int8_t>(i);
-    }
-    dispatch[byte][n] = -1;
+// For a first byte: its keyword (a pattern no record passes when it has
+// none), and for every set of passed tests the outcome, the first of them.
+struct ByteTests {
+  HeadPattern keyword;
+  std::array<std::uint8_t, kPassedForms> outcome;
+};
+
+constexpr ByteTests MakeByteTests(int byte) {
+  ByteTests tests{};
+  tests.keyword.bits[0] = 1;  // under an empty mask
+  int keyword = kNoTest;
+  for (int i = 0; i < kTestCount; ++i) {
+    const RecordTest& test = kRecordTests[i];
+    if (test.column != 1 || static_cast<unsigned char>(test.text[0]) != byte) continue;
+    if (keyword != kNoTest) throw "two keywords begin with the same byte";
+    keyword = i;
+    tests.keyword = HeadPattern(1, test.text);
   }
+  for (int passed = 0; passed < kPassedForms; ++passed) {
+    int first = passed >> kKeywordBit & 1 ? keyword : kNoTest;
+    for (int i = 0; i < kColumnTestCount; ++i)
+      if (passed >> i & 1) first = std::min(first, kColumnTests[i]);
+    tests.outcome[passed] = static_cast<std::uint8_t>(first);
+  }
+  return tests;
+}
+
+constexpr std::array<ByteTests, 256> MakeDispatch() {
+  std::array<ByteTests, 256> dispatch{};
+  for (int byte = 0; byte < 256; ++byte) dispatch[byte] = MakeByteTests(byte);
   return dispatch;
 }
-constexpr std::array<TestList, 256> kDispatch = MakeDispatch();
+constexpr std::array<ByteTests, 256> kDispatch = MakeDispatch();
 
-void AddOne(single& counter) { counter = ToSingle(counter + 1.0); }
+constexpr bool ColumnTestsAreAllOthers() {
+  int columnTests = 0;
+  for (const RecordTest& test : kRecordTests) columnTests += test.column != 1;
+  for (int i : kColumnTests)
+    if (kRecordTests[i].column == 1) return false;
+  return columnTests == kColumnTestCount;
+}
+static_assert(ColumnTestsAreAllOthers());
+
+// The outcome of the record's tests, all made without a branch: which one
+// passes is what the processor cannot guess, record after record.
+const RecordTest& OutcomeOf(std::string_view record) {
+  const RecordHead head(record);
+  const ByteTests& tests = kDispatch[static_cast<unsigned char>(record.data()[0])];
+  unsigned passed = static_cast<unsigned>(head.Matches(tests.keyword)) << kKeywordBit;
+  for (int i = 0; i < kColumnTestCount; ++i)
+    passed |= static_cast<unsigned>(head.Matches(kColumnPatterns[i])) << i;
+  return kOutcomes[tests.outcome[passed]];
+}
 
 // lastCaller - startCaller as a single; 0 when two numbers of opposite signs
 // lie so far apart that it would pass the single range.
@@ -81,23 +142,21 @@ void HandleCallerLine(Context& context, std::string_view record) {
   ShowCurrentCaller(context, lastCaller, ProcessedCount(lastCaller, context.scan.startCaller));
 }
 
-void Apply(Context& context, const RecordTest& test, std::string_view record) {
-  if (test.effect == Effect::CallerLine) HandleCallerLine(context, record);
-  if (test.effect == Effect::Count) AddOne(context.totals.*test.counter);
-}
-
 }  // namespace
 
-// Every test looks at the record's first 16 bytes only, so they are read
-// once and each test is one masked comparison.
+// Every record other than a caller record takes the same steps, without a
+// branch on which test passed: a counter is raised (a spare one when the
+// record counts nothing), and the quick test for a connection marker is
+// made (over nothing when a test passed). Only a record that may hold a
+// marker, one in a caller's block, is searched.
 void ClassifyRecord(Context& context, std::string_view record) {
-  if (record.empty()) return;
-  const RecordHead head(record);
-  for (const std::int8_t i : kDispatch[static_cast<unsigned char>(record[0])]) {
-    if (i < 0) break;
-    if (head.Matches(kPatterns[i])) return Apply(context, kRecordTests[i], record);
-  }
-  CountConnections(context, record);
+  const RecordTest& outcome = OutcomeOf(record);
+  if (outcome.effect == Effect::CallerLine) return HandleCallerLine(context, record);
+  single spare = 0;
+  AddOne(*Picked(outcome.effect == Effect::Count, &(context.totals.*outcome.counter), &spare));
+  const bool search = outcome.effect == Effect::ConnectionSearch;
+  const std::string_view searched(record.data(), KeptIf(search, record.size()));
+  if (MayHoldMarker(searched)) CountConnections(context, searched);
 }
 
 }  // namespace clogstat

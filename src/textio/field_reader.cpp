@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "textio/failure.h"
+#include "textio/file_table.h"
 #include "textio/stop_scan.h"
 
 namespace clogstat {
@@ -21,35 +22,48 @@ bool IsUncommonStart(char c) {
 
 bool IsLeadingBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The end of [from, to) without its trailing blanks.
+const char* TrimmedEnd(const char* from, const char* to) {
+  while (to != from && to[-1] == ' ') --to;
+  return to;
+}
+
 }  // namespace
+
+static_assert(kScanSlack >= kTextViewPadding, "a field in the block has its padding behind it");
 
 FieldReader::FieldReader(std::unique_ptr<InputFile> file)
     : file_(std::move(file)),
       block_(new char[kBlockSize + 1 + kScanSlack]()),
-      lineStops_(kBlockSize) {
-  pos_ = end_ = block_.get();
+      lineStops_(kBlockSize),
+      padded_(new char[kMaxTextLength + kTextViewPadding]()) {
+  pos_ = end_ = stopFrom_ = block_.get();
   lineStops_.Build(block_.get(), 0);
 }
 
 // The common field is taken in one step: unquoted, starting with no blank
-// or tab, ended within 128 bytes by a comma or a carriage return in this
-// block, with no line feed or byte 0 inside.
+// or tab, ended by a comma or a carriage return in this block, with no line
+// feed or byte 0 inside and no longer than a text. Its end is the next line
+// stop; a carriage return and line feed are two stops.
 std::string_view FieldReader::ReadTextView() {
   const char* from = pos_;
-  if (IsUncommonStart(*from)) return ReadOtherText();
-  const std::size_t distance = lineStops_.Distance(static_cast<std::size_t>(from - block_.get()));
-  if (distance == LineStops::kNone) return ReadOtherText();
-  const char* stop = from + distance;
-  if (*stop != '\r' && *stop != ',') return ReadOtherText();
-  const char* last = stop;
-  while (last != from && last[-1] == ' ') --last;
-  pos_ = stop + 1;
-  if (*stop == '\r' && *pos_ == '\n') {
-    ++pos_;
-  } else if (*stop == '\r' && *pos_ == 0) {
-    return KeepView(from, last);
+  const char* block = block_.get();
+  if (from != stopFrom_) stopIndex_ = lineStops_.IndexFrom(stopIndex_, static_cast<std::size_t>(from - block));
+  if (IsUncommonStart(*from)) return Padded(ReadOtherText());
+  const char* stop = block + lineStops_[stopIndex_];
+  if (static_cast<std::size_t>(stop - from) > kMaxTextLength) return Padded(ReadOtherText());
+  std::size_t stops = 1;
+  if (*stop == '\r' && stop[1] == '\n') {
+    stops = 2;
+  } else if (*stop == '\r' && stop[1] == 0) {
+    pos_ = stop + 1;
+    return KeepView(from, TrimmedEnd(from, stop));
+  } else if (*stop != '\r' && *stop != ',') {
+    return Padded(ReadOtherText());
   }
-  return {from, static_cast<std::size_t>(last - from)};
+  stopIndex_ += stops;
+  pos_ = stopFrom_ = stop + stops;
+  return {from, static_cast<std::size_t>(TrimmedEnd(from, stop) - from)};
 }
 
 // A line feed may follow in the next block: the field's bytes move to the
@@ -57,12 +71,18 @@ std::string_view FieldReader::ReadTextView() {
 std::string_view FieldReader::KeepView(const char* from, const char* to) {
   field_.assign(from, to);
   ConsumeLineFeed();
-  return field_;
+  return Padded(field_);
+}
+
+// A field not in the block goes where padding follows it.
+std::string_view FieldReader::Padded(const Text& field) {
+  std::memcpy(padded_.get(), field.data(), field.size());
+  return {padded_.get(), field.size()};
 }
 
 const Text& FieldReader::ReadText() {
   const std::string_view field = ReadTextView();
-  if (field.data() != field_.data()) field_.assign(field);
+  if (field.data() != padded_.get()) field_.assign(field);
   return field_;
 }
 
@@ -214,6 +234,8 @@ bool FieldReader::Refill() {
   pos_ = end_ = data;
   data[0] = 0;  // a failing read leaves an empty block
   lineStops_.Build(data, 0);
+  stopFrom_ = data;
+  stopIndex_ = 0;
   const std::size_t size = file_->Read(data, kBlockSize);
   const char* stop = static_cast<const char*>(std::memchr(data, kEndOfData, size));
   lastBlock_ = size == 0 || stop != nullptr;

@@ -31,7 +31,7 @@ class FieldReader {
   // blanks remain. A failing read of the file raises its failure.
   const Text& ReadText();
   // The same field, without a copy where it lies whole in the block; valid
-  // until the next read.
+  // until the next read, and followed by kTextViewPadding readable bytes.
   std::string_view ReadTextView();
   // The text of the next field by the number rule (for ParseNumber).
   const Text& ReadNumberText();
@@ -42,6 +42,7 @@ class FieldReader {
  private:
   const Text& ReadOtherText();
   std::string_view KeepView(const char* from, const char* to);
+  std::string_view Padded(const Text& field);
   void StartField();
   void TakeUnquoted();
   void TakeQuoted();
@@ -63,11 +64,17 @@ class FieldReader {
   const char* pos_;
   const char* end_;
   LineStops lineStops_;
+  // The first line stop at or after stopFrom_; the fields taken in one step
+  // keep them so, others leave stopFrom_ behind the read position.
+  std::size_t stopIndex_ = 0;
+  const char* stopFrom_;
   bool lastBlock_ = false;  // the file's end or a byte 26 is in this block
   char beforeBlock_ = 0;    // the last byte other than 0 of the earlier blocks
   bool sawBareLineFeed_ = false;
   bool droppedNonBlank_ = false;  // an over-long field lost more than blanks
   Text field_;
+  // A copy of field_ for views of fields not taken from the block whole.
+  std::unique_ptr<char[]> padded_;
 };
 
 }  // namespace clogstat

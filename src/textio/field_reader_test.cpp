@@ -27,6 +27,14 @@ constexpr std::size_t kReadLimits[] = {FieldReader::kBlockSize, 1, 3};
 
 enum class Rule { Text, TextView, Number };
 
+// A view's padding may be read (the address sanitizer shows it when not).
+std::string WithPadding(std::string_view view) {
+  volatile char last = 0;
+  for (std::size_t i = 0; i < kTextViewPadding; ++i) last = view.data()[view.size() + i];
+  static_cast<void>(last);
+  return std::string(view);
+}
+
 // Opens the bytes under file number 1.
 class FileOfBytes {
  public:
@@ -37,7 +45,7 @@ class FileOfBytes {
   }
   std::string Read(Rule rule) {
     if (rule == Rule::Text) return files.ReadTextField(1);
-    if (rule == Rule::TextView) return std::string(files.ReadTextView(1));
+    if (rule == Rule::TextView) return WithPadding(files.ReadTextView(1));
     return std::to_string(files.ReadNumberField(1));
   }
   // The fields up to "Input past end of file", which must then stay.

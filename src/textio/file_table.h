@@ -4,6 +4,7 @@
 // blocks; written files replace their old version only when closed.
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -15,6 +16,11 @@
 namespace clogstat {
 
 class FileEntry;
+
+// Every view that ReadTextView hands over is followed by at least this many
+// readable bytes, not part of the text, so that a scan of the text may read
+// whole groups of bytes past its end.
+inline constexpr std::size_t kTextViewPadding = 80;
 
 class FileTable {
  public:
@@ -40,7 +46,8 @@ class FileTable {
   // read. "Input past end of file" at end of data.
   const Text& ReadTextField(int fileNumber);
   // The same field without a copy: for the scan's per-record loop. The view
-  // is valid until the next read under the number or the closing.
+  // is valid until the next read under the number or the closing; padding
+  // of kTextViewPadding bytes follows it.
   std::string_view ReadTextView(int fileNumber);
   // The next field by the number rule, stored as a single ("Overflow"
   // beyond its range). Both reads raise "Input past end of file" under a

@@ -2,13 +2,22 @@
 
 #include <bit>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define CLOGSTAT_X86_DISPATCH 1
+#endif
+
 namespace clogstat {
 namespace {
 
 constexpr std::size_t kChunk = 64;
+// Offsets written for every chunk whatever its number of stops (the
+// excess is overwritten by the next chunk's), so that the common chunk,
+// which holds few stops, is written without a branch.
+constexpr std::size_t kUnrolled = 4;
 
 // One bit for each of the 64 bytes at p that can end an unquoted field.
-std::uint64_t LineStopMask(const char* p) {
+[[gnu::always_inline]] inline std::uint64_t LineStopMask(const char* p) {
 #if defined(__SSE2__)
   const auto part = [p](int i) -> std::uint64_t { return StopMask16<0, '\n', '\r', ','>(p + i); };
   return part(0) | part(16) << 16 | part(32) << 32 | part(48) << 48;
@@ -20,17 +29,83 @@ std::uint64_t LineStopMask(const char* p) {
 #endif
 }
 
+// Keeps the compiler from branching on the value (here: on a mask run out,
+// which would cost a mispredicted jump for nearly every chunk).
+inline void HideValue(std::uint64_t& value) {
+#if defined(__GNUC__)
+  asm("" : "+r"(value));
+#endif
+}
+
+// Appends the offsets of the mask's bits, from the chunk's offset base.
+[[gnu::always_inline]] inline std::uint32_t* AppendOffsets(std::uint32_t* out, std::uint32_t base,
+                                                           std::uint64_t mask) {
+  const int count = std::popcount(mask);
+  for (std::size_t i = 0; i < kUnrolled; ++i, mask &= mask - 1) {
+    out[i] = base + static_cast<std::uint32_t>(std::countr_zero(mask));
+    HideValue(mask);
+  }
+  if (count > static_cast<int>(kUnrolled))
+    for (std::size_t i = kUnrolled; mask != 0; ++i, mask &= mask - 1)
+      out[i] = base + static_cast<std::uint32_t>(std::countr_zero(mask));
+  return out + count;
+}
+
+// The offsets of the stops of the block and its closing 0; the last chunk
+// reads past the closing 0, but its bits there are dropped.
+template <std::uint64_t (*kMask)(const char*)>
+inline void AppendAll(std::uint32_t* out, const char* block, std::size_t size) {
+  const std::size_t last = size / kChunk;
+  for (std::size_t chunk = 0; chunk < last; ++chunk)
+    out = AppendOffsets(out, static_cast<std::uint32_t>(chunk * kChunk), kMask(block + chunk * kChunk));
+  const std::uint64_t tail = kMask(block + last * kChunk) & ~std::uint64_t{0} >> (63 - size % kChunk);
+  AppendOffsets(out, static_cast<std::uint32_t>(last * kChunk), tail);
+}
+
+[[gnu::flatten]] void AppendAllBaseline(std::uint32_t* out, const char* block, std::size_t size) {
+  AppendAll<LineStopMask>(out, block, size);
+}
+
+#if defined(CLOGSTAT_X86_DISPATCH)
+// The same, 32 bytes at a time, with the bit instructions of processors
+// that have AVX2 (chosen once, when the program starts).
+#define CLOGSTAT_AVX2 gnu::target("avx2,popcnt,bmi")
+
+[[CLOGSTAT_AVX2]] inline std::uint64_t LineStopMask32(const char* p) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i zero = _mm256_cmpeq_epi8(bytes, _mm256_setzero_si256());
+  const __m256i lineFeed = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n'));
+  const __m256i carriageReturn = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'));
+  const __m256i comma = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(','));
+  const __m256i hits =
+      _mm256_or_si256(_mm256_or_si256(zero, lineFeed), _mm256_or_si256(carriageReturn, comma));
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(hits));
+}
+
+[[CLOGSTAT_AVX2]] inline std::uint64_t LineStopMaskAvx2(const char* p) {
+  return LineStopMask32(p) | LineStopMask32(p + 32) << 32;
+}
+
+[[CLOGSTAT_AVX2, gnu::flatten]] void AppendAllAvx2(std::uint32_t* out, const char* block, std::size_t size) {
+  AppendAll<LineStopMaskAvx2>(out, block, size);
+}
+
+using AppendAllFunction = void (*)(std::uint32_t*, const char*, std::size_t);
+const AppendAllFunction kAppendAll =
+    __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi")
+        ? AppendAllAvx2
+        : AppendAllBaseline;
+#else
+constexpr auto kAppendAll = AppendAllBaseline;
+#endif
+
 }  // namespace
 
-// A word for every 64 bytes of the block and its closing 0, and two more
-// for the windows that look past them.
-LineStops::LineStops(std::size_t blockSize) : words_(new std::uint64_t[blockSize / 64 + 4]()) {}
+// Every byte of the block and its closing 0 may be a stop, and the last
+// chunk may write its unrolled offsets past them.
+LineStops::LineStops(std::size_t blockSize)
+    : offsets_(new std::uint32_t[blockSize + 1 + kUnrolled]()) {}
 
-void LineStops::Build(const char* block, std::size_t size) {
-  const std::size_t last = size / 64;
-  for (std::size_t word = 0; word <= last; ++word) words_[word] = LineStopMask(block + word * 64);
-  words_[last] &= ~std::uint64_t{0} >> (63 - size % 64);  // nothing after the closing 0
-  words_[last + 1] = words_[last + 2] = 0;
-}
+void LineStops::Build(const char* block, std::size_t size) { kAppendAll(offsets_.get(), block, size); }
 
 }  // namespace clogstat

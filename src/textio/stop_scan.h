@@ -14,7 +14,7 @@
 
 namespace clogstat {
 
-inline constexpr std::size_t kScanSlack = 64;
+inline constexpr std::size_t kScanSlack = 80;
 
 #if defined(__SSE2__)
 // One bit for each of the 16 bytes at p that is one of the stops.
@@ -40,35 +40,27 @@ template <char... kStops>
 #endif
 }
 
-// Where unquoted text fields can end in a block: one bit for each byte 0,
-// 10, 13 and 44 and for the block's closing byte 0. Built once per block, in
-// one pass, so that a field's end is found without a loop over its bytes.
+// Where unquoted text fields can end in a block: the offsets of its bytes
+// 0, 10, 13 and 44, in increasing order, and last the offset of the block's
+// closing 0. Built once per block, in one pass, so that a field's end is
+// the next offset of the list, found without a loop over the field's bytes
+// and without waiting for the field before it.
 class LineStops {
  public:
-  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-
   explicit LineStops(std::size_t blockSize);
   // The block is [block, block + size), with block[size] == 0.
   void Build(const char* block, std::size_t size);
-  // How far the first stop at or after the offset lies, when less than 128
-  // bytes; kNone when farther.
-  [[gnu::always_inline]] std::size_t Distance(std::size_t offset) const {
-    const std::size_t word = offset / 64;
-    const unsigned shift = offset % 64;
-    const std::uint64_t near = Window(word, shift);
-    const std::uint64_t far = Window(word + 1, shift);
-    if ((near | far) == 0) return kNone;
-    // Without a branch: countr_zero(0) is 64.
-    return static_cast<std::size_t>(std::countr_zero(near) + (near == 0) * std::countr_zero(far));
+  // The offset of the stop with this index (counted from 0).
+  std::size_t operator[](std::size_t index) const { return offsets_[index]; }
+  // The index of the first stop at or after the offset, looked for from
+  // the index of a stop that does not lie after it.
+  std::size_t IndexFrom(std::size_t index, std::size_t offset) const {
+    while (offsets_[index] < offset) ++index;
+    return index;
   }
 
  private:
-  // The 64 bits from bit shift of the word on.
-  std::uint64_t Window(std::size_t word, unsigned shift) const {
-    return words_[word] >> shift | (words_[word + 1] << 1) << (63 - shift);
-  }
-
-  std::unique_ptr<std::uint64_t[]> words_;
+  std::unique_ptr<std::uint32_t[]> offsets_;
 };
 
 }  // namespace clogstat
