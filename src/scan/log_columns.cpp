@@ -6,11 +6,6 @@
 
 namespace clogstat {
 
-std::string_view LogColumn(std::string_view record, int column, int length) {
-  if (column > static_cast<int>(kMaxTextLength)) return {};
-  return MidText(record, column, length);
-}
-
 // The one place outside the run sequence that answers a failure: a column
 // of the host's log is not the program's data, and a record that cannot be
 // read as a number must not end the counting at the same place in every run.

@@ -4,15 +4,22 @@
 // scan: a number column that would overflow, or mismatch its type mark,
 // reads as 0, and a column that would begin past the longest text is empty.
 
+#include <cstddef>
 #include <string_view>
 
 #include "textio/number.h"
+#include "textio/text.h"
 
 namespace clogstat {
 
 // The length characters from the column on (fewer, or none, when the record
-// ends earlier).
-std::string_view LogColumn(std::string_view record, int column, int length);
+// ends earlier): MidText of the record, for a column of at least 1 and a
+// length of at least 0, inline for the scan's path.
+inline std::string_view LogColumn(std::string_view record, int column, int length) {
+  const auto from = static_cast<std::size_t>(column - 1);
+  if (from >= record.size() || from >= kMaxTextLength) return {};
+  return record.substr(from, static_cast<std::size_t>(length));
+}
 // ParseNumber of the column, stored as a single; 0 instead of "Overflow" or
 // "Type mismatch".
 single LogColumnNumber(std::string_view column);

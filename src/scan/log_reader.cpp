@@ -1,5 +1,8 @@
 #include "scan/log_reader.h"
 
+#include <array>
+#include <string_view>
+
 #include "app/console_screen.h"
 #include "scan/log_columns.h"
 #include "scan/record_classifier.h"
@@ -9,6 +12,9 @@ namespace clogstat {
 namespace {
 
 constexpr int kLog = 1;
+// Records are read a few dozen at a time, in one pass of the reader over
+// its buffer, and classified in their order.
+constexpr std::size_t kRecordsAtOnce = 64;
 
 // Records up to and including the caller record of resumeTarget. The test
 // follows every record, so until the first caller record the stored number
@@ -45,7 +51,11 @@ bool TakeStartValues(Context& context) {
 void ScanCallersLog(Context& context) {
   context.files.OpenForRead(kLog, JoinText(context.board.workDir, "\\CALLERS.LOG"));
   if (TakeStartValues(context)) ResumeSearch(context);
-  for (;;) ClassifyRecord(context, context.files.ReadTextView(kLog));
+  std::array<std::string_view, kRecordsAtOnce> records;
+  for (;;) {
+    const std::size_t count = context.files.ReadTextViews(kLog, records);
+    for (std::size_t i = 0; i < count; ++i) ClassifyRecord(context, records[i]);
+  }
 }
 
 void EndScan(Context& context) {

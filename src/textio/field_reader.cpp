@@ -42,36 +42,56 @@ FieldReader::FieldReader(std::unique_ptr<InputFile> file)
 }
 
 // The common field is taken in one step: unquoted, starting with no blank
-// or tab, ended by a comma or a carriage return in this block, with no line
-// feed or byte 0 inside and no longer than a text. Its end is the next line
-// stop; a carriage return and line feed are two stops.
-std::string_view FieldReader::ReadTextView() {
-  const char* from = pos_;
-  const char* block = block_.get();
-  if (from != stopFrom_) stopIndex_ = lineStops_.IndexFrom(stopIndex_, static_cast<std::size_t>(from - block));
-  if (IsUncommonStart(*from)) return Padded(ReadOtherText());
-  const char* stop = block + lineStops_[stopIndex_];
-  if (static_cast<std::size_t>(stop - from) > kMaxTextLength) return Padded(ReadOtherText());
+// or tab, ended by a comma or a carriage return in this block (one that is
+// not the block's last byte, so that a line feed after it is seen), with no
+// line feed or byte 0 inside and no longer than a text. Its end is the line
+// stop at the cursor; a carriage return and line feed are two stops.
+inline bool FieldReader::TakeCommon(StopCursor& cursor, std::string_view& field) const {
+  const char* from = cursor.at;
+  if (IsUncommonStart(*from)) return false;
+  const char* stop = block_.get() + lineStops_[cursor.index];
+  if (static_cast<std::size_t>(stop - from) > kMaxTextLength) return false;
   std::size_t stops = 1;
   if (*stop == '\r' && stop[1] == '\n') {
     stops = 2;
-  } else if (*stop == '\r' && stop[1] == 0) {
-    pos_ = stop + 1;
-    return KeepView(from, TrimmedEnd(from, stop));
-  } else if (*stop != '\r' && *stop != ',') {
-    return Padded(ReadOtherText());
+  } else if (*stop != ',' && (*stop != '\r' || stop[1] == 0)) {
+    return false;
   }
-  stopIndex_ += stops;
-  pos_ = stopFrom_ = stop + stops;
-  return {from, static_cast<std::size_t>(TrimmedEnd(from, stop) - from)};
+  field = {from, static_cast<std::size_t>(TrimmedEnd(from, stop) - from)};
+  cursor = {stop + stops, cursor.index + stops};
+  return true;
 }
 
-// A line feed may follow in the next block: the field's bytes move to the
-// field before the refill overwrites them.
-std::string_view FieldReader::KeepView(const char* from, const char* to) {
-  field_.assign(from, to);
-  ConsumeLineFeed();
-  return Padded(field_);
+// The read position with its line stop; the fields taken the long way leave
+// the stop behind.
+FieldReader::StopCursor FieldReader::Cursor() {
+  if (pos_ != stopFrom_) {
+    stopIndex_ = lineStops_.IndexFrom(stopIndex_, static_cast<std::size_t>(pos_ - block_.get()));
+    stopFrom_ = pos_;
+  }
+  return {pos_, stopIndex_};
+}
+
+void FieldReader::MoveTo(const StopCursor& cursor) {
+  pos_ = stopFrom_ = cursor.at;
+  stopIndex_ = cursor.index;
+}
+
+std::string_view FieldReader::ReadTextView() {
+  StopCursor cursor = Cursor();
+  std::string_view field;
+  if (!TakeCommon(cursor, field)) return Padded(ReadOtherText());
+  MoveTo(cursor);
+  return field;
+}
+
+std::size_t FieldReader::ReadTextViews(std::span<std::string_view> fields) {
+  fields[0] = ReadTextView();
+  StopCursor cursor = Cursor();
+  std::size_t taken = 1;
+  while (taken < fields.size() && TakeCommon(cursor, fields[taken])) ++taken;
+  MoveTo(cursor);
+  return taken;
 }
 
 // A field not in the block goes where padding follows it.

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "platform/file_system.h"
@@ -33,6 +34,11 @@ class FieldReader {
   // The same field, without a copy where it lies whole in the block; valid
   // until the next read, and followed by kTextViewPadding readable bytes.
   std::string_view ReadTextView();
+  // The next fields by the text rule, as ReadTextView gives them, into
+  // fields (not empty): the first as ReadTextView takes it, then those that
+  // follow it whole in the block, as many as fit. Their number; all are
+  // valid until the next read. Raises as ReadTextView does, for the first.
+  std::size_t ReadTextViews(std::span<std::string_view> fields);
   // The text of the next field by the number rule (for ParseNumber).
   const Text& ReadNumberText();
 
@@ -40,8 +46,18 @@ class FieldReader {
   bool SawBareLineFeed() const { return sawBareLineFeed_; }
 
  private:
+  // A position in the block and the index of the first line stop at or
+  // after it.
+  struct StopCursor {
+    const char* at;
+    std::size_t index;
+  };
+  // Takes the common field at the cursor and moves the cursor past it;
+  // false, changing nothing, when the field there is not of that kind.
+  [[gnu::always_inline]] inline bool TakeCommon(StopCursor& cursor, std::string_view& field) const;
+  StopCursor Cursor();
+  void MoveTo(const StopCursor& cursor);
   const Text& ReadOtherText();
-  std::string_view KeepView(const char* from, const char* to);
   std::string_view Padded(const Text& field);
   void StartField();
   void TakeUnquoted();

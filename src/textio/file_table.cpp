@@ -94,6 +94,10 @@ std::string_view FileTable::ReadTextView(int fileNumber) {
   return Entry(fileNumber).Reader().ReadTextView();
 }
 
+std::size_t FileTable::ReadTextViews(int fileNumber, std::span<std::string_view> fields) {
+  return Entry(fileNumber).Reader().ReadTextViews(fields);
+}
+
 single FileTable::ReadNumberField(int fileNumber) {
   return ToSingle(ParseNumber(Entry(fileNumber).Reader().ReadNumberText()));
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "platform/file_system.h"
@@ -49,6 +50,9 @@ class FileTable {
   // is valid until the next read under the number or the closing; padding
   // of kTextViewPadding bytes follows it.
   std::string_view ReadTextView(int fileNumber);
+  // The next fields as views, as many as fit and lie whole in the read
+  // buffer, at least one; their number. Valid and padded as ReadTextView's.
+  std::size_t ReadTextViews(int fileNumber, std::span<std::string_view> fields);
   // The next field by the number rule, stored as a single ("Overflow"
   // beyond its range). Both reads raise "Input past end of file" under a
   // number open for writing.

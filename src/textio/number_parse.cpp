@@ -140,18 +140,20 @@ bool MayContinueNumber(char c) {
 }
 
 // The value of plain digits, or -1 when the text is not that form. A
-// double, not an optional, in the way back: this is on the scan's path.
+// double, not an optional, in the way back: this is on the scan's path. The
+// general rule's limit of 255 examined bytes needs no test here: within it
+// or not, the digits and what follows them read the same.
 double PlainDigitsValue(std::string_view text) {
-  text = Examined(text);
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end && IsLeadingBlank(*p)) ++p;
+  const char* const digits = p;
   std::uint64_t value = 0;
-  std::size_t pos = 0;
-  for (; pos < text.size() && IsDigit(text[pos]); ++pos) {
-    if (pos == kPlainDigitsLimit) return -1;
-    value = value * 10 + static_cast<unsigned>(text[pos] - '0');
-  }
-  if (pos == 0) return -1;
-  while (pos < text.size() && IsInnerBlank(text[pos])) ++pos;
-  if (pos < text.size() && MayContinueNumber(text[pos])) return -1;
+  for (; p != end && IsDigit(*p); ++p) value = value * 10 + static_cast<unsigned>(*p - '0');
+  const auto count = static_cast<std::size_t>(p - digits);
+  if (count == 0 || count > kPlainDigitsLimit) return -1;
+  while (p != end && IsInnerBlank(*p)) ++p;
+  if (p != end && MayContinueNumber(*p)) return -1;
   return static_cast<double>(value);
 }
 

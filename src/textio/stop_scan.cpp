@@ -1,6 +1,7 @@
 #include "textio/stop_scan.h"
 
 #include <bit>
+#include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -29,25 +30,37 @@ constexpr std::size_t kUnrolled = 4;
 #endif
 }
 
-// Keeps the compiler from branching on the value (here: on a mask run out,
-// which would cost a mispredicted jump for nearly every chunk).
+// Keeps the compiler from reasoning about the value: from branching on a
+// mask run out (a mispredicted jump for nearly every chunk), or from
+// gathering values into a vector at a cost.
 inline void HideValue(std::uint64_t& value) {
 #if defined(__GNUC__)
   asm("" : "+r"(value));
 #endif
 }
 
-// Appends the offsets of the mask's bits, from the chunk's offset base.
+// The offset of the mask's lowest bit, which it then drops.
+[[gnu::always_inline]] inline std::uint64_t TakeLowest(std::uint64_t& mask, std::uint32_t base) {
+  const std::uint64_t offset = base + static_cast<std::uint32_t>(std::countr_zero(mask));
+  mask &= mask - 1;
+  HideValue(mask);
+  return offset;
+}
+
+// Appends the offsets of the mask's bits, from the chunk's offset base. The
+// first four go in two stores of two each, whether there are four or not.
 [[gnu::always_inline]] inline std::uint32_t* AppendOffsets(std::uint32_t* out, std::uint32_t base,
                                                            std::uint64_t mask) {
   const int count = std::popcount(mask);
-  for (std::size_t i = 0; i < kUnrolled; ++i, mask &= mask - 1) {
-    out[i] = base + static_cast<std::uint32_t>(std::countr_zero(mask));
-    HideValue(mask);
+  for (std::size_t i = 0; i < kUnrolled; i += 2) {
+    const std::uint64_t first = TakeLowest(mask, base);
+    const std::uint64_t second = TakeLowest(mask, base);
+    const std::uint64_t pair =
+        std::endian::native == std::endian::little ? first | second << 32 : second | first << 32;
+    std::memcpy(out + i, &pair, sizeof pair);
   }
   if (count > static_cast<int>(kUnrolled))
-    for (std::size_t i = kUnrolled; mask != 0; ++i, mask &= mask - 1)
-      out[i] = base + static_cast<std::uint32_t>(std::countr_zero(mask));
+    for (std::size_t i = kUnrolled; mask != 0; ++i) out[i] = static_cast<std::uint32_t>(TakeLowest(mask, base));
   return out + count;
 }
 
