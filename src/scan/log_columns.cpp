@@ -16,8 +16,10 @@ bool ReadPlainDigits(std::string_view column, single& value) {
   if (column.size() > 7) return false;
   std::uint32_t digits = 0;
   for (const char c : column) {
-    if (c >= '0' && c <= '9') digits = digits * 10 + static_cast<std::uint32_t>(c - '0');
-    else if (c != ' ') return false;
+    if (c >= '0' && c <= '9')
+      digits = digits * 10 + static_cast<std::uint32_t>(c - '0');
+    else if (c != ' ')
+      return false;
   }
   value = static_cast<single>(digits);
   return true;

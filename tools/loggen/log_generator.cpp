@@ -54,8 +54,9 @@ void LogGenerator::StartSession() {
     clock_ = *node;
     return;
   }
-  Session session = MakeSession(random_, nextCaller_++, static_cast<int>(node - nodeFreeAt_.begin()) + 1,
-                                clock_, FirstDay(options_.seed));
+  Session session =
+      MakeSession(random_, nextCaller_++, static_cast<int>(node - nodeFreeAt_.begin()) + 1, clock_,
+                  FirstDay(options_.seed));
   *node = session.logOff + 30;
   clock_ += random_.Between(60, 3 * 3600) / static_cast<int>(nodeFreeAt_.size());
   const auto at = std::upper_bound(pending_.begin(), pending_.end(), session.logOff,
