@@ -1,14 +1,19 @@
 #pragma once
-// The bar capacity and axis labels that make every bulletin row fit in 50 cells.
+// The bar capacity and axis labels that make every bulletin row fit in the 50
+// cells of the axis. One scale per run, fitted after the scan and shared by
+// both bulletins.
 
 #include "app/context.h"
 
 namespace clogstat {
 
-// Fits capacity to the 18 row values (capacity holds 50 on entry) and sets
-// every field of GraphScale.
+// Sets capacity to the smallest multiple of 50, not below 50, whose tenfold
+// is not below the largest of the 18 row values, then every other field of
+// GraphScale. Computed directly rather than in steps of 50, so that no value
+// (1E+20 in an edited state file) can keep it growing for ever.
 void FitGraphScale(Context& context);
-// Derives callersPerCell, labelStep, the labels and the wide flags from capacity.
+// Derives callersPerCell, labelStep, the five labels and the wide flags from
+// capacity. A wide flag once set stays set.
 void ComputeGraphScale(Context& context);
 
 }  // namespace clogstat

@@ -1,0 +1,41 @@
+#pragma once
+// The program's drives on the host's directories. A path is resolved one
+// component at a time, each name looked up without regard to letter case;
+// the identity of a file is its resolved host path. A written file replaces
+// its target atomically when committed (see OutputFile).
+
+#include <array>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace clogstat {
+
+// The host directory of each drive, A: to Z:; empty for a drive the host
+// does not have.
+using DriveRoots = std::array<std::string, 26>;
+
+// $CLOGSTAT_DRIVE_X for drive X when set and not empty; C: is otherwise the
+// working directory. Relative roots are taken from the working directory.
+DriveRoots DriveRootsFromEnvironment();
+
+class HostFileSystem : public FileSystem {
+ public:
+  explicit HostFileSystem(DriveRoots roots);
+
+  // "Device unavailable" for a drive without a root, "Bad file name" for a
+  // name the host cannot hold, "Path not found" when a directory on the way
+  // is missing or is a file.
+  std::string Resolve(std::string_view path) override;
+  // "File not found", "Path/File access error" for a directory or a file that
+  // may not be read.
+  std::unique_ptr<InputFile> OpenInput(const std::string& identity) override;
+  // Writes into the target's temporary file, created or emptied. "Path/File
+  // access error" for a directory or a read-only target.
+  std::unique_ptr<OutputFile> OpenOutput(const std::string& identity) override;
+
+ private:
+  DriveRoots roots_;
+};
+
+}  // namespace clogstat

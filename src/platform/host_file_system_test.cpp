@@ -1,0 +1,215 @@
+// The host file system on real directories: drive C: and D: are fresh
+// temporary directories.
+
+#include "platform/host_file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "support/failure_of.h"
+#include "textio/file_table.h"
+
+namespace clogstat {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FailureOf;
+
+class HostDrives : public ::testing::Test {
+ protected:
+  ~HostDrives() override { fs::remove_all(base_); }
+
+  static fs::path MakeDrives() {
+    char pattern[] = "/tmp/clogstat-drives-XXXXXX";
+    const fs::path base = mkdtemp(pattern);
+    fs::create_directories(base / "c" / "SF" / "Work");
+    fs::create_directories(base / "d" / "bbs");
+    return base;
+  }
+
+  DriveRoots Roots() const {
+    DriveRoots roots;
+    roots['C' - 'A'] = (base_ / "c").string();
+    roots['D' - 'A'] = (base_ / "d").string() + "/";
+    return roots;
+  }
+  std::string Host(const std::string& relative) const { return (base_ / relative).string(); }
+  void Put(const std::string& relative, const std::string& bytes) const {
+    std::ofstream(base_ / relative, std::ios::binary) << bytes;
+  }
+  std::string Get(const std::string& relative) const {
+    std::ostringstream bytes;
+    bytes << std::ifstream(base_ / relative, std::ios::binary).rdbuf();
+    return bytes.str();
+  }
+  // Every name under the drives, to see that no temporary file is left.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(base_))
+      names.push_back(fs::relative(entry.path(), base_).string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  void Replace(const std::string& path, const std::string& bytes) {
+    auto file = fileSystem.OpenOutput(fileSystem.Resolve(path));
+    file->Write(bytes.data(), bytes.size());
+    file->Commit();
+  }
+
+  const fs::path base_ = MakeDrives();
+
+ public:
+  HostFileSystem fileSystem{Roots()};
+};
+
+TEST_F(HostDrives, PathsResolveToHostFiles) {
+  Put("c/SF/Work/Callers.Log", "log");
+  Put("c/SF/Work/a.txt", "lower");
+  Put("c/SF/Work/A.TXT", "upper");
+  const struct {
+    const char* path;
+    const char* host;
+  } cases[] = {
+      {"C:\\SF\\WORK\\CALLERS.LOG", "c/SF/Work/Callers.Log"},
+      {"c:/sf/work/callers.log", "c/SF/Work/Callers.Log"},
+      {"\\..\\..\\SF\\.\\WORK\\\\CALLERS.LOG", "c/SF/Work/Callers.Log"},
+      {"C:\\SF\\WORK\\a.txt", "c/SF/Work/a.txt"},
+      {"C:\\SF\\WORK\\A.TXT", "c/SF/Work/A.TXT"},
+      {"C:\\SF\\WORK\\a.TXT", "c/SF/Work/A.TXT"},  // the first in byte order
+      {"C:\\SF\\WORK\\CLOGHIST.DAT", "c/SF/Work/CLOGHIST.DAT"},
+      {"C:\\SF\\WORK\\", "c/SF/Work"},
+      {"C:", "c"},
+      {"d:\\BBS\\BULLET8.BBS", "d/bbs/BULLET8.BBS"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fileSystem.Resolve(c.path), Host(c.host)) << c.path;
+}
+
+TEST_F(HostDrives, PathsThatNameNoFile) {
+  Put("c/SF/Work/Callers.Log", "log");
+  const struct {
+    std::string path;
+    FailureCode failure;
+  } cases[] = {
+      {"E:\\X", FailureCode::DeviceUnavailable},
+      {"C:\\NONE\\X", FailureCode::PathNotFound},
+      {"C:\\SF\\WORK\\CALLERS.LOG\\X", FailureCode::PathNotFound},
+      {"C:\\SF\\WO*K\\X", FailureCode::BadFileName},
+      {"C:\\" + std::string(300, 'n'), FailureCode::BadFileName},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FailureOf([&] { fileSystem.Resolve(c.path); }), c.failure) << c.path;
+  EXPECT_EQ(FailureOf([&] { fileSystem.OpenInput(Host("c/SF/Work/NONE")); }),
+            FailureCode::FileNotFound);
+  EXPECT_EQ(FailureOf([&] { fileSystem.OpenInput(Host("c/SF")); }),
+            FailureCode::PathFileAccessError);
+  EXPECT_EQ(FailureOf([&] { fileSystem.OpenOutput(Host("c/SF")); }),
+            FailureCode::PathFileAccessError);
+}
+
+TEST_F(HostDrives, FieldsAreReadAcrossManyBlocks) {
+  std::string log;
+  for (int i = 0; i < 40000; ++i) log += "Caller #" + std::to_string(i) + "\r\n";
+  Put("c/SF/Work/CALLERS.LOG", log);
+  FileTable files(fileSystem);
+  files.OpenForRead(1, "C:\\SF\\WORK\\CALLERS.LOG");
+  for (int i = 0; i < 40000; ++i) ASSERT_EQ(files.ReadTextField(1), "Caller #" + std::to_string(i));
+  EXPECT_EQ(FailureOf([&] { files.ReadTextField(1); }), FailureCode::InputPastEndOfFile);
+}
+
+TEST_F(HostDrives, ACommittedFileReplacesTheOldOneWhole) {
+  Put("d/bbs/BULLET8.BBS", "old bulletin, longer than the new one");
+  fs::permissions(Host("d/bbs/BULLET8.BBS"), fs::perms(0640));
+  FileTable files(fileSystem);
+  files.OpenForRead(1, "D:\\BBS\\BULLET8.BBS");
+  Replace("D:\\BBS\\BULLET8.BBS", "new");
+  EXPECT_EQ(Get("d/bbs/BULLET8.BBS"), "new");
+  EXPECT_EQ(fs::status(Host("d/bbs/BULLET8.BBS")).permissions(), fs::perms(0640));
+  EXPECT_EQ(files.ReadTextField(1), "old bulletin");  // an open reader keeps the old file
+  EXPECT_EQ(Names(), (std::vector<std::string>{"c", "c/SF", "c/SF/Work", "d", "d/bbs",
+                                               "d/bbs/BULLET8.BBS"}));
+}
+
+TEST_F(HostDrives, AnUncommittedFileLeavesNothingBehind) {
+  Put("d/bbs/BULLET8.BBS", "old");
+  Put("d/bbs/BULLET8.BBS.clogstat-tmp", "stray from an interrupted run, emptied");
+  {
+    auto file = fileSystem.OpenOutput(fileSystem.Resolve("D:\\BBS\\BULLET8.BBS"));
+    file->Write("new", 3);
+  }
+  EXPECT_EQ(Get("d/bbs/BULLET8.BBS"), "old");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"c", "c/SF", "c/SF/Work", "d", "d/bbs",
+                                               "d/bbs/BULLET8.BBS"}));
+}
+
+TEST_F(HostDrives, ALinkedTargetIsFollowed) {
+  Put("d/bbs/real.bbs", "old");
+  fs::create_symlink("real.bbs", base_ / "d/bbs/BULLET8.BBS");
+  Replace("D:\\BBS\\BULLET8.BBS", "new");
+  EXPECT_TRUE(fs::is_symlink(base_ / "d/bbs/BULLET8.BBS"));
+  EXPECT_EQ(Get("d/bbs/real.bbs"), "new");
+}
+
+TEST_F(HostDrives, AReadOnlyFileIsNotReplaced) {
+  Put("c/SF/Work/CLOGSTAT.CFG", "old");
+  fs::permissions(Host("c/SF/Work/CLOGSTAT.CFG"), fs::perms(0444));
+  const std::string identity = fileSystem.Resolve("C:\\SF\\WORK\\CLOGSTAT.CFG");
+  EXPECT_EQ(FailureOf([&] { fileSystem.OpenOutput(identity); }), FailureCode::PathFileAccessError);
+  EXPECT_EQ(Get("c/SF/Work/CLOGSTAT.CFG"), "old");
+  EXPECT_EQ(Names().size(), 6u);
+}
+
+// A write the host refuses (here: past the file size limit, EFBIG) drops the
+// temporary file and leaves the old one.
+TEST_F(HostDrives, AFailedWriteLeavesTheOldFile) {
+  Put("c/SF/Work/CLOGHIST.DAT", " 41 \r\n");
+  rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 1000;
+  setrlimit(RLIMIT_FSIZE, &small);
+  FileTable files(fileSystem);
+  files.OpenForWrite(1, "C:\\SF\\WORK\\CLOGHIST.DAT");
+  files.WriteText(1, std::string(5000, '9'), LineEnd::End);
+  const auto failure = FailureOf([&] { files.CloseAllFiles(); });
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(failure, FailureCode::DeviceIoError);
+  EXPECT_EQ(Get("c/SF/Work/CLOGHIST.DAT"), " 41 \r\n");
+  EXPECT_EQ(Names().size(), 6u);
+}
+
+TEST_F(HostDrives, TwoSpellingsOfOneFileAreOneFile) {
+  Put("c/SF/Work/CLOGSTAT.CFG", "old");
+  FileTable files(fileSystem);
+  files.OpenForRead(1, "C:\\SF\\WORK\\CLOGSTAT.CFG");
+  EXPECT_EQ(FailureOf([&] { files.OpenForWrite(2, "c:/Sf/wOrK/clogstat.cfg"); }),
+            FailureCode::FileAlreadyOpen);
+}
+
+TEST(DriveRoots, ComeFromTheEnvironment) {
+  const std::string working = fs::current_path().string();
+  setenv("CLOGSTAT_DRIVE_C", "", 1);
+  setenv("CLOGSTAT_DRIVE_D", "/srv/bbs/", 1);
+  setenv("CLOGSTAT_DRIVE_E", "relative", 1);
+  unsetenv("CLOGSTAT_DRIVE_F");
+  const DriveRoots roots = DriveRootsFromEnvironment();
+  for (const char* name : {"CLOGSTAT_DRIVE_C", "CLOGSTAT_DRIVE_D", "CLOGSTAT_DRIVE_E"})
+    unsetenv(name);
+  EXPECT_EQ(roots['C' - 'A'], working);
+  EXPECT_EQ(roots['D' - 'A'], "/srv/bbs");
+  EXPECT_EQ(roots['E' - 'A'], working + "/relative");
+  EXPECT_EQ(roots['F' - 'A'], "");
+}
+
+}  // namespace
+}  // namespace clogstat

@@ -1,0 +1,135 @@
+#include "platform/host_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+
+#include "platform/host_errors.h"
+
+namespace clogstat {
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;  // less the umask
+
+class HostInputFile : public InputFile {
+ public:
+  explicit HostInputFile(int fd) : fd_(fd) {}
+  ~HostInputFile() override { close(fd_); }
+  HostInputFile(const HostInputFile&) = delete;
+  HostInputFile& operator=(const HostInputFile&) = delete;
+
+  std::size_t Read(char* buffer, std::size_t size) override {
+    for (;;) {
+      const ssize_t n = read(fd_, buffer, size);
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) RaiseHostError(errno);
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+class HostOutputFile : public OutputFile {
+ public:
+  HostOutputFile(std::string target, std::string temporary, int fd)
+      : target_(std::move(target)), temporary_(std::move(temporary)), fd_(fd) {}
+  ~HostOutputFile() override {
+    if (fd_ >= 0) close(fd_);
+    if (!renamed_) unlink(temporary_.c_str());
+  }
+  HostOutputFile(const HostOutputFile&) = delete;
+  HostOutputFile& operator=(const HostOutputFile&) = delete;
+
+  void Write(const char* data, std::size_t size) override {
+    while (size > 0) {
+      const ssize_t n = write(fd_, data, size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) RaiseHostError(errno);
+      if (n == 0) RaiseHostError(ENOSPC);  // the disk took only a part
+      data += n;
+      size -= static_cast<std::size_t>(n);
+    }
+  }
+
+  void Commit() override {
+    if (fsync(fd_) != 0) RaiseHostError(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0) RaiseHostError(errno);
+    if (rename(temporary_.c_str(), target_.c_str()) != 0) RaiseHostError(errno);
+    renamed_ = true;
+    SyncDirectory();
+  }
+
+ private:
+  // The rename reaches the disk; a file system that cannot flush a
+  // directory (EINVAL) has nothing to flush.
+  void SyncDirectory() const {
+    const auto slash = target_.rfind('/');
+    const std::string directory = slash == 0 ? "/" : target_.substr(0, slash);
+    const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) RaiseHostError(errno);
+    const int result = fsync(fd);
+    const int error = errno;
+    close(fd);
+    if (result != 0 && error != EINVAL) RaiseHostError(error);
+  }
+
+  std::string target_;
+  std::string temporary_;
+  int fd_;
+  bool renamed_ = false;
+};
+
+// The file a symbolic link names, so that the link survives the rename.
+std::string FollowLink(const std::string& path) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) RaiseHostError(errno);
+  std::string followed = real;
+  std::free(real);
+  return followed;
+}
+
+// The permissions of the file the target replaces; none for a new file. A
+// directory, or a file whose every write permission is off (as a DOS
+// read-only file), may not be replaced.
+std::optional<mode_t> ReplacedPermissions(const std::string& target) {
+  struct stat status;
+  if (stat(target.c_str(), &status) != 0) return std::nullopt;
+  if (S_ISDIR(status.st_mode)) RaiseHostError(EISDIR);
+  if ((status.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) RaiseHostError(EACCES);
+  return status.st_mode & 0777;
+}
+
+}  // namespace
+
+std::unique_ptr<InputFile> OpenHostInput(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) RaiseHostError(errno);
+  auto file = std::make_unique<HostInputFile>(fd);
+  struct stat status;
+  if (fstat(fd, &status) != 0) RaiseHostError(errno);
+  if (S_ISDIR(status.st_mode)) RaiseHostError(EISDIR);
+  return file;
+}
+
+std::unique_ptr<OutputFile> OpenHostOutput(const std::string& path) {
+  const std::string target = FollowLink(path);
+  const std::optional<mode_t> permissions = ReplacedPermissions(target);
+  std::string temporary = target + std::string(kReplacementSuffix);
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+  if (fd < 0) RaiseHostError(errno);
+  auto file = std::make_unique<HostOutputFile>(target, std::move(temporary), fd);
+  if (permissions && fchmod(fd, *permissions) != 0) RaiseHostError(errno);
+  return file;
+}
+
+}  // namespace clogstat
