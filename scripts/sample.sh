@@ -11,14 +11,13 @@ status=0
 CLOGSTAT_DRIVE_C="$board" build/clogstat </dev/null >/dev/null || status=$?
 echo "Sample board (drive C:): $board   exit status: $status"
 echo
-for file in SF/WORK/CLOGSTAT.CFG SF/WORK/CLOGHIST.DAT; do
-  echo "== C:\\${file//\//\\}"
-  tr -d '\r' <"$board/$file" | head -n 19 | paste -sd' ' | cut -c1-160
-done
+echo "== C:\\SF\\WORK\\CLOGSTAT.CFG (the six values)"
+tr -d '\r' <"$board/SF/WORK/CLOGSTAT.CFG" | head -n 6
+echo "== C:\\SF\\WORK\\CLOGHIST.DAT (the 19 running totals)"
+tr -d '\r' <"$board/SF/WORK/CLOGHIST.DAT" | paste -sd' ' 
 for file in "$board"/SF/DISPLAY/*; do
   echo
   echo "== C:\\SF\\DISPLAY\\$(basename "$file")"
   # Code page 437 to UTF-8; the colour file's ANSI sequences pass to the terminal.
   tr -d '\f' <"$file" | iconv -f CP437 -t UTF-8 | tr -d '\r'
-  printf '\033[0m'
 done

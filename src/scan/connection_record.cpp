@@ -23,13 +23,8 @@ void CountConnections(Context& context, std::string_view record) {
 
 void CountSpeed(Context& context, std::string_view record, int p) {
   const double quotient = LogColumnNumber(LogColumn(record, p + 47, 5)) / 100.0;
-  for (int i = 0; i < RunTotals::kSpeedClasses; ++i) {
-    if (quotient == kSpeedClasses[i]) {
-      single& count = context.totals.speedCount[i];
-      count = ToSingle(count + 1.0);
-      return;
-    }
-  }
+  for (int i = 0; i < RunTotals::kSpeedClasses; ++i)
+    if (quotient == kSpeedClasses[i]) return CountOne(context.totals.speedCount[i]);
 }
 
 void UpdateLastDate(Context& context, std::string_view record, int p) {

@@ -57,12 +57,15 @@ constexpr std::array<TestList, 256> MakeDispatch() {
 }
 constexpr std::array<TestList, 256> kDispatch = MakeDispatch();
 
+// Byte by byte: most tests fail at their first byte, and a call to memcmp
+// would cost more than the comparison.
 bool Passes(const RecordTest& test, std::string_view record) {
-  return record.size() >= test.column - 1 + test.text.size() &&
-         record.substr(test.column - 1, test.text.size()) == test.text;
+  if (record.size() < test.column - 1 + test.text.size()) return false;
+  const char* at = record.data() + (test.column - 1);
+  for (std::size_t i = 0; i < test.text.size(); ++i)
+    if (at[i] != test.text[i]) return false;
+  return true;
 }
-
-void AddOne(single& counter) { counter = ToSingle(counter + 1.0); }
 
 // lastCaller - startCaller as a single; 0 when two numbers of opposite signs
 // lie so far apart that it would pass the single range.
@@ -79,7 +82,7 @@ void HandleCallerLine(Context& context, std::string_view record) {
 
 void Apply(Context& context, const RecordTest& test, std::string_view record) {
   if (test.effect == Effect::CallerLine) HandleCallerLine(context, record);
-  if (test.effect == Effect::Count) AddOne(context.totals.*test.counter);
+  if (test.effect == Effect::Count) CountOne(context.totals.*test.counter);
 }
 
 }  // namespace

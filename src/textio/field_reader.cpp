@@ -2,36 +2,21 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "textio/failure.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "textio/stop_scan.h"
 
 namespace clogstat {
 namespace {
 
-constexpr std::size_t kLookAhead = 16;
 constexpr char kEndOfData = 26;
 
-// The first byte at or after p that is one of the stops. The caller
-// guarantees one before the buffer's end and 16 readable bytes after it.
-template <char... kStops>
-const char* FindStop(const char* p) {
-#if defined(__SSE2__)
-  for (;; p += kLookAhead) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i hits = _mm_setzero_si128();
-    ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kStops)))), ...);
-    if (const int mask = _mm_movemask_epi8(hits))
-      return p + std::countr_zero(static_cast<unsigned>(mask));
-  }
-#else
-  while (!((*p == kStops) || ...)) ++p;
-  return p;
-#endif
+// A field starting with one of these bytes is not taken in one step.
+bool IsUncommonStart(char c) {
+  constexpr std::uint64_t kStarts = 1ull << 0 | 1ull << '\t' | 1ull << ' ' | 1ull << '"';
+  return static_cast<unsigned char>(c) <= '"' && (kStarts >> c & 1) != 0;
 }
 
 bool IsLeadingBlank(char c) { return c == ' ' || c == '\t'; }
@@ -39,11 +24,49 @@ bool IsLeadingBlank(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
 FieldReader::FieldReader(std::unique_ptr<InputFile> file)
-    : file_(std::move(file)), block_(new char[kBlockSize + 1 + kLookAhead]()) {
+    : file_(std::move(file)),
+      block_(new char[kBlockSize + 1 + kScanSlack]()),
+      lineStops_(kBlockSize) {
   pos_ = end_ = block_.get();
+  lineStops_.Build(block_.get(), 0);
+}
+
+// The common field is taken in one step: unquoted, starting with no blank
+// or tab, ended within 128 bytes by a comma or a carriage return in this
+// block, with no line feed or byte 0 inside.
+std::string_view FieldReader::ReadTextView() {
+  const char* from = pos_;
+  if (IsUncommonStart(*from)) return ReadOtherText();
+  const std::size_t distance = lineStops_.Distance(static_cast<std::size_t>(from - block_.get()));
+  if (distance == LineStops::kNone) return ReadOtherText();
+  const char* stop = from + distance;
+  if (*stop != '\r' && *stop != ',') return ReadOtherText();
+  const char* last = stop;
+  while (last != from && last[-1] == ' ') --last;
+  pos_ = stop + 1;
+  if (*stop == '\r' && *pos_ == '\n') {
+    ++pos_;
+  } else if (*stop == '\r' && *pos_ == 0) {
+    return KeepView(from, last);
+  }
+  return {from, static_cast<std::size_t>(last - from)};
+}
+
+// A line feed may follow in the next block: the field's bytes move to the
+// field before the refill overwrites them.
+std::string_view FieldReader::KeepView(const char* from, const char* to) {
+  field_.assign(from, to);
+  ConsumeLineFeed();
+  return field_;
 }
 
 const Text& FieldReader::ReadText() {
+  const std::string_view field = ReadTextView();
+  if (field.data() != field_.data()) field_.assign(field);
+  return field_;
+}
+
+const Text& FieldReader::ReadOtherText() {
   StartField();
   if (*pos_ == '"') {
     ++pos_;
@@ -187,14 +210,16 @@ bool FieldReader::Refill() {
   const char* last = end_;
   while (last != block_.get() && last[-1] == 0) --last;
   if (last != block_.get()) beforeBlock_ = last[-1];
-  pos_ = end_ = block_.get();
-  block_[0] = 0;  // a failing read leaves an empty block
   char* data = block_.get();
+  pos_ = end_ = data;
+  data[0] = 0;  // a failing read leaves an empty block
+  lineStops_.Build(data, 0);
   const std::size_t size = file_->Read(data, kBlockSize);
   const char* stop = static_cast<const char*>(std::memchr(data, kEndOfData, size));
   lastBlock_ = size == 0 || stop != nullptr;
   end_ = stop != nullptr ? stop : data + size;
   data[end_ - data] = 0;
+  lineStops_.Build(data, static_cast<std::size_t>(end_ - data));
   return end_ != pos_;
 }
 

@@ -25,7 +25,7 @@ using testing::FailureOf;
 constexpr const char* kPath = "C:\\SF\\WORK\\CALLERS.LOG";
 constexpr std::size_t kReadLimits[] = {FieldReader::kBlockSize, 1, 3};
 
-enum class Rule { Text, Number };
+enum class Rule { Text, TextView, Number };
 
 // Opens the bytes under file number 1.
 class FileOfBytes {
@@ -35,13 +35,17 @@ class FileOfBytes {
     fileSystem_.SetReadLimit(readLimit);
     files.OpenForRead(1, kPath);
   }
+  std::string Read(Rule rule) {
+    if (rule == Rule::Text) return files.ReadTextField(1);
+    if (rule == Rule::TextView) return std::string(files.ReadTextView(1));
+    return std::to_string(files.ReadNumberField(1));
+  }
   // The fields up to "Input past end of file", which must then stay.
   std::vector<std::string> ReadAll(Rule rule) {
     std::vector<std::string> fields;
     for (;;) {
       try {
-        fields.push_back(rule == Rule::Text ? files.ReadTextField(1)
-                                            : std::to_string(files.ReadNumberField(1)));
+        fields.push_back(Read(rule));
       } catch (const RunFailure& failure) {
         EXPECT_EQ(failure.code(), FailureCode::InputPastEndOfFile);
         EXPECT_EQ(FailureOf([&] { files.ReadTextField(1); }), FailureCode::InputPastEndOfFile);
@@ -62,11 +66,13 @@ struct FieldCase {
   std::vector<std::string> fields;
 };
 
+// A text case is read both as copies and as views.
 void CheckFields(Rule rule, const std::vector<FieldCase>& cases) {
   for (const auto& c : cases)
     for (const std::size_t limit : kReadLimits)
-      EXPECT_EQ(FileOfBytes(c.bytes, limit).ReadAll(rule), c.fields)
-          << ::testing::PrintToString(c.bytes) << " read " << limit << " at a time";
+      for (const Rule form : {rule, rule == Rule::Text ? Rule::TextView : rule})
+        EXPECT_EQ(FileOfBytes(c.bytes, limit).ReadAll(form), c.fields)
+            << ::testing::PrintToString(c.bytes) << " read " << limit << " at a time";
 }
 
 TEST(TextField, UnquotedFields) {
@@ -208,7 +214,9 @@ class ModelReader {
   bool Read(Rule rule, std::string& field) {
     while (Next() == ' ') ++at_;
     if (AtEnd()) return false;
-    field = rule == Rule::Number ? Number() : Next() == '"' ? Quoted() : Unquoted();
+    field = rule == Rule::Number ? Number()
+            : Next() == '"'      ? Quoted()
+                                 : Unquoted();  // either text form
     return true;
   }
 
@@ -308,13 +316,14 @@ TEST(Field, RandomBytesReadAsTheRulesSay) {
       ASSERT_LE(reads, bytes.size() + 1) << "case " << n;
       std::string field;
       std::string expected = "failure 62";
-      if (random() % 3 == 0) {
+      const auto rule = static_cast<Rule>(random() % 3);
+      if (rule == Rule::Number) {
         if (model.Read(Rule::Number, field))
           expected = Outcome([&] { return ToSingle(ParseNumber(field)); });
         field = Outcome([&] { return file.files.ReadNumberField(1); });
       } else {
         if (model.Read(Rule::Text, field)) expected = field;
-        field = Outcome([&] { return file.files.ReadTextField(1); });
+        field = Outcome([&] { return file.Read(rule); });
       }
       ASSERT_EQ(field, expected) << "case " << n << " read " << reads << " of " << Shown(bytes);
       ASSERT_LE(field.size(), kMaxTextLength);

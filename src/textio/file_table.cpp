@@ -90,6 +90,10 @@ const Text& FileTable::ReadTextField(int fileNumber) {
   return Entry(fileNumber).Reader().ReadText();
 }
 
+std::string_view FileTable::ReadTextView(int fileNumber) {
+  return Entry(fileNumber).Reader().ReadTextView();
+}
+
 single FileTable::ReadNumberField(int fileNumber) {
   return ToSingle(ParseNumber(Entry(fileNumber).Reader().ReadNumberText()));
 }

@@ -39,6 +39,9 @@ class FileTable {
   // The next field by the text rule; the reference is valid until the next
   // read. "Input past end of file" at end of data.
   const Text& ReadTextField(int fileNumber);
+  // The same field without a copy: for the scan's per-record loop. The view
+  // is valid until the next read under the number or the closing.
+  std::string_view ReadTextView(int fileNumber);
   // The next field by the number rule, stored as a single ("Overflow"
   // beyond its range). Both reads raise "Input past end of file" under a
   // number open for writing.

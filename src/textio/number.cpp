@@ -1,17 +1,22 @@
 #include "textio/number.h"
 
 #include <cmath>
-#include <limits>
 
 #include "textio/failure.h"
 
 namespace clogstat {
 
+namespace {
+
+// From here on a double rounds to the infinity of single: the largest single
+// plus half its spacing (ties go to the even infinity).
+constexpr double kSingleOverflow = 0x1.ffffffp127;
+
+}  // namespace
+
 single ToSingle(double value) {
-  if (std::isnan(value)) Raise(FailureCode::Overflow);
-  const auto stored = static_cast<single>(value);
-  if (std::isinf(stored)) Raise(FailureCode::Overflow);
-  return stored;
+  if (!(std::fabs(value) < kSingleOverflow)) Raise(FailureCode::Overflow);
+  return static_cast<single>(value);
 }
 
 int RoundToInt(double value) {

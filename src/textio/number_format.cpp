@@ -1,75 +1,113 @@
 #include "textio/number_format.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
+
+#include "textio/failure.h"
 
 namespace clogstat {
 namespace {
 
-// The magnitude rounded to 7 significant digits: digits (no trailing zeros)
-// and the power of ten of the last digit.
+constexpr int kKeptDigits = 7;
+
+// The magnitude rounded to 7 significant digits: digits without trailing
+// zeros, and the power of ten of the last one.
 struct Rounded {
-  std::string digits;
+  char digits[kKeptDigits];
+  int count;
   int lastExponent;
 };
 
-// Rounds the 16-significant-digit expansion of the value, as the number rule
-// requires, rather than the exact binary value.
-Rounded RoundToSevenDigits(double magnitude) {
-  char expansion[40];
-  std::snprintf(expansion, sizeof expansion, "%.15e", magnitude);
-  std::string digits{expansion[0]};
-  digits.append(expansion + 2, 6);
-  int exponent = std::atoi(expansion + 18);
-  if (expansion[8] >= '5') {
-    int i = 6;
-    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-    if (i >= 0) {
-      ++digits[i];
-    } else {
-      digits.insert(digits.begin(), '1');
-      digits.pop_back();
-      ++exponent;
-    }
+// Adds one unit in the seventh digit; a carry out of the first digit makes
+// the digits "1000000" one power of ten higher.
+void RoundUp(Rounded& r, int& exponent) {
+  int i = kKeptDigits - 1;
+  while (i >= 0 && r.digits[i] == '9') r.digits[i--] = '0';
+  if (i >= 0) {
+    ++r.digits[i];
+  } else {
+    r.digits[0] = '1';
+    ++exponent;
   }
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  return {digits, exponent - static_cast<int>(digits.size()) + 1};
 }
 
+// The 16-significant-digit expansion, correctly rounded from the exact value:
+// "d.ddddddddddddddde+XX", the eighth digit and the exponent at fixed places.
+constexpr int kEighthDigitAt = 8;
+constexpr int kExponentAt = 18;
+
+// Rounds the expansion of the magnitude at its eighth digit, halves up.
+Rounded RoundToSevenDigits(double magnitude) {
+  char expansion[32] = {};
+  std::to_chars(expansion, std::end(expansion), magnitude, std::chars_format::scientific, 15);
+  Rounded r{};
+  r.digits[0] = expansion[0];
+  std::copy(expansion + 2, expansion + kEighthDigitAt, r.digits + 1);
+  int exponent = std::atoi(expansion + kExponentAt);
+  if (expansion[kEighthDigitAt] >= '5') RoundUp(r, exponent);
+  r.count = kKeptDigits;
+  while (r.count > 1 && r.digits[r.count - 1] == '0') --r.count;
+  r.lastExponent = exponent - r.count + 1;
+  return r;
+}
+
+std::string_view Digits(const Rounded& r) { return {r.digits, static_cast<std::size_t>(r.count)}; }
+
 Text ExponentForm(const Rounded& r) {
-  const int n = static_cast<int>(r.digits.size());
-  const int shown = r.lastExponent + n - 1;
-  Text out{r.digits[0]};
-  if (n > 1) out.append(".").append(r.digits, 1);
-  char exponent[16];
-  std::snprintf(exponent, sizeof exponent, "E%c%02d", shown < 0 ? '-' : '+', std::abs(shown));
-  return out.append(exponent);
+  const int shown = r.lastExponent + r.count - 1;
+  Text out(1, r.digits[0]);
+  if (r.count > 1) out.append(".").append(Digits(r).substr(1));
+  const int size = std::abs(shown);  // at most 45 for a single
+  const char exponent[] = {'E', shown < 0 ? '-' : '+', static_cast<char>('0' + size / 10),
+                           static_cast<char>('0' + size % 10)};
+  return out.append(exponent, sizeof exponent);
 }
 
 Text FixedForm(const Rounded& r) {
-  const int n = static_cast<int>(r.digits.size());
-  const int p = r.lastExponent + n;
-  if (p <= 0) return Text(".").append(static_cast<std::size_t>(-p), '0').append(r.digits);
-  if (p >= n) return Text(r.digits).append(static_cast<std::size_t>(r.lastExponent), '0');
-  return Text(r.digits, 0, p).append(".").append(r.digits, p);
+  const std::string_view digits = Digits(r);
+  const int p = r.lastExponent + r.count;  // digits before the point
+  if (p <= 0) return Text(".").append(static_cast<std::size_t>(-p), '0').append(digits);
+  if (p >= r.count) return Text(digits).append(static_cast<std::size_t>(r.lastExponent), '0');
+  const auto whole = static_cast<std::size_t>(p);
+  return Text(digits.substr(0, whole)).append(".").append(digits.substr(whole));
+}
+
+char SignOf(single value) { return value < 0 ? '-' : ' '; }
+
+// Whole numbers below 10^7 are their own seven digits: the common case
+// (counters, caller numbers, speeds), written without the general rule.
+Text WholeNumberText(char sign, std::uint32_t magnitude) {
+  char buffer[1 + kKeptDigits];
+  char* first = std::end(buffer);
+  do {
+    *--first = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  *--first = sign;
+  return Text(first, std::end(buffer));
 }
 
 }  // namespace
 
-Text FormatNumber(single value) {
-  const char sign = value < 0 ? '-' : ' ';
+Text FormatNumberGeneral(single value) {
   const double magnitude = std::fabs(static_cast<double>(value));
-  // Whole numbers below 10^7 print as themselves: the common case, made cheap.
-  if (magnitude < 1e7 && magnitude == std::floor(magnitude)) {
-    char digits[16];
-    const int length = std::snprintf(digits, sizeof digits, "%c%ld", sign, static_cast<long>(magnitude));
-    return Text(digits, static_cast<std::size_t>(length));
-  }
-  const Rounded rounded = RoundToSevenDigits(magnitude);
-  const int n = static_cast<int>(rounded.digits.size());
-  const bool exponentForm = std::abs(rounded.lastExponent) > 7 || rounded.lastExponent + n > 7;
-  return sign + (exponentForm ? ExponentForm(rounded) : FixedForm(rounded));
+  if (!std::isfinite(magnitude)) Raise(FailureCode::Overflow);
+  if (magnitude == 0) return " 0";
+  const Rounded r = RoundToSevenDigits(magnitude);
+  const bool exponentForm = std::abs(r.lastExponent) > 7 || r.lastExponent + r.count > 7;
+  return SignOf(value) + (exponentForm ? ExponentForm(r) : FixedForm(r));
+}
+
+Text FormatNumber(single value) {
+  const single magnitude = std::fabs(value);
+  if (!(magnitude < 1e7f)) return FormatNumberGeneral(value);
+  const auto whole = static_cast<std::uint32_t>(magnitude);
+  if (static_cast<single>(whole) != magnitude) return FormatNumberGeneral(value);
+  return WholeNumberText(SignOf(value), whole);
 }
 
 Text FormatPrintedNumber(single value) { return FormatNumber(value) + ' '; }

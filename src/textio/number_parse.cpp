@@ -11,16 +11,30 @@ namespace clogstat {
 namespace {
 
 constexpr std::size_t kExaminedBytes = 255;
+constexpr std::size_t kPlainDigitsLimit = 15;  // every such number is exact in a double
+constexpr std::uint64_t kRadixLimit = 0xFFFFFFFF;
 
 bool IsLeadingBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool IsInnerBlank(char c) { return IsLeadingBlank(c) || c == '\r'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+char Lower(char c) { return static_cast<char>(c | 0x20); }
 
-// The type mark after a number; plainWhole: written without point or exponent.
-void CheckTypeMark(char mark, bool plainWhole, double value) {
-  if (mark == '%' && !(plainWhole && value >= -32768 && value <= 32767))
+// After the leading blanks, at most 255 bytes take part in the reading.
+std::string_view Examined(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size() && IsLeadingBlank(text[start])) ++start;
+  return text.substr(start, kExaminedBytes);
+}
+
+// How a number was written: the marks % and & take only plain digits.
+enum class Written { PlainDigits, PointOrExponent };
+
+// The type mark after a number.
+void CheckTypeMark(char mark, Written written, double value) {
+  const bool plain = written == Written::PlainDigits;
+  if (mark == '%' && !(plain && value >= -32768 && value <= 32767))
     Raise(FailureCode::TypeMismatch);
-  if (mark == '&' && !(plainWhole && value >= -2147483648.0 && value <= 2147483647.0))
+  if (mark == '&' && !(plain && value >= -2147483648.0 && value <= 2147483647.0))
     Raise(FailureCode::TypeMismatch);
 }
 
@@ -31,23 +45,20 @@ class DecimalReader {
 
   double Read() {
     std::string number;
-    if (Accept('+') || Accept('-')) number.push_back(text_[pos_ - 1]);
-    const bool anyDigits = Digits(number, true);
-    if (Accept('E') || Accept('e') || Accept('D') || Accept('d')) {
-      plainWhole_ = false;
-      std::string exponent = "e";
-      if (Accept('+') || Accept('-')) exponent.push_back(text_[pos_ - 1]);
-      if (Digits(exponent, false)) number += exponent;  // a bare letter is exponent 0
-    }
+    AcceptSign(number);
+    const bool anyDigits = Digits(number, Part::Mantissa);
+    if (Accept('E') || Accept('e') || Accept('D') || Accept('d')) ReadExponent(number);
     SkipBlanks();
     if (!anyDigits) return 0;
     const double value = std::strtod(number.c_str(), nullptr);
     if (std::isinf(value)) Raise(FailureCode::Overflow);
-    if (pos_ < text_.size()) CheckTypeMark(text_[pos_], plainWhole_, value);
+    if (pos_ < text_.size()) CheckTypeMark(text_[pos_], written_, value);
     return value;
   }
 
  private:
+  enum class Part { Mantissa, Exponent };
+
   void SkipBlanks() {
     while (pos_ < text_.size() && IsInnerBlank(text_[pos_])) ++pos_;
   }
@@ -57,17 +68,27 @@ class DecimalReader {
     ++pos_;
     return true;
   }
-  // Digits, with one decimal point among them when the mantissa is read.
-  bool Digits(std::string& out, bool mantissa) {
+  void AcceptSign(std::string& out) {
+    if (Accept('+') || Accept('-')) out.push_back(text_[pos_ - 1]);
+  }
+  // An exponent letter without digits counts as exponent 0.
+  void ReadExponent(std::string& number) {
+    written_ = Written::PointOrExponent;
+    std::string exponent = "e";
+    AcceptSign(exponent);
+    if (Digits(exponent, Part::Exponent)) number += exponent;
+  }
+  // Digits, with one decimal point among them in the mantissa.
+  bool Digits(std::string& out, Part part) {
     bool any = false;
     bool point = false;
     for (SkipBlanks(); pos_ < text_.size(); ++pos_, SkipBlanks()) {
       const char c = text_[pos_];
       if (IsDigit(c)) {
         any = true;
-      } else if (mantissa && c == '.' && !point) {
+      } else if (part == Part::Mantissa && c == '.' && !point) {
         point = true;
-        plainWhole_ = false;
+        written_ = Written::PointOrExponent;
       } else {
         break;
       }
@@ -78,36 +99,71 @@ class DecimalReader {
 
   std::string_view text_;
   std::size_t pos_ = 0;
-  bool plainWhole_ = true;
+  Written written_ = Written::PlainDigits;
 };
 
+// The value of one digit in the base, or the base itself when it is none.
+unsigned RadixDigit(char c, unsigned base) {
+  unsigned digit = base;
+  if (IsDigit(c)) digit = static_cast<unsigned>(c - '0');
+  if (Lower(c) >= 'a' && Lower(c) <= 'f') digit = static_cast<unsigned>(Lower(c) - 'a' + 10);
+  return digit < base ? digit : base;
+}
+
+// Up to 65535 a signed 16-bit number, above that a signed 32-bit one.
+double RadixValue(std::uint64_t value) {
+  if (value <= 0xFFFF) return static_cast<std::int16_t>(value);
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+// "&H1F", "&O17" or "&17"; blanks are not passed over in this form.
 double ReadRadix(std::string_view text) {
   std::size_t pos = 1;
-  int base = 8;
-  if (pos < text.size() && (text[pos] == 'H' || text[pos] == 'h')) base = 16, ++pos;
-  else if (pos < text.size() && (text[pos] == 'O' || text[pos] == 'o')) ++pos;
+  unsigned base = 8;
+  if (pos < text.size() && Lower(text[pos]) == 'h') base = 16;
+  if (pos < text.size() && (Lower(text[pos]) == 'h' || Lower(text[pos]) == 'o')) ++pos;
   std::uint64_t value = 0;
   for (; pos < text.size(); ++pos) {
-    const char c = text[pos];
-    int digit = IsDigit(c) ? c - '0' : (c | 0x20) >= 'a' && (c | 0x20) <= 'f' ? (c | 0x20) - 'a' + 10 : 99;
-    if (digit >= base) break;
+    const unsigned digit = RadixDigit(text[pos], base);
+    if (digit == base) break;
     value = value * base + digit;
-    if (value > 0xFFFFFFFFull) Raise(FailureCode::Overflow);
+    if (value > kRadixLimit) Raise(FailureCode::Overflow);
   }
-  const double signedValue = value <= 0xFFFF ? static_cast<std::int16_t>(value)
-                                             : static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-  if (pos < text.size()) CheckTypeMark(text[pos], true, signedValue);
-  return signedValue;
+  const double result = RadixValue(value);
+  if (pos < text.size()) CheckTypeMark(text[pos], Written::PlainDigits, result);
+  return result;
+}
+
+// Whether the byte after plain digits and blanks could change their value.
+bool MayContinueNumber(char c) {
+  return IsDigit(c) || c == '.' || Lower(c) == 'e' || Lower(c) == 'd' || c == '%' || c == '&';
 }
 
 }  // namespace
 
-double ParseNumber(std::string_view text) {
-  std::size_t start = 0;
-  while (start < text.size() && IsLeadingBlank(text[start])) ++start;
-  text = text.substr(start, kExaminedBytes);
+std::optional<double> ParsePlainDigits(std::string_view text) {
+  text = Examined(text);
+  std::uint64_t value = 0;
+  std::size_t pos = 0;
+  for (; pos < text.size() && IsDigit(text[pos]); ++pos) {
+    if (pos == kPlainDigitsLimit) return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(text[pos] - '0');
+  }
+  if (pos == 0) return std::nullopt;
+  while (pos < text.size() && IsInnerBlank(text[pos])) ++pos;
+  if (pos < text.size() && MayContinueNumber(text[pos])) return std::nullopt;
+  return static_cast<double>(value);
+}
+
+double ParseNumberGeneral(std::string_view text) {
+  text = Examined(text);
   if (!text.empty() && text[0] == '&') return ReadRadix(text);
   return DecimalReader(text).Read();
+}
+
+double ParseNumber(std::string_view text) {
+  if (const std::optional<double> plain = ParsePlainDigits(text)) return *plain;
+  return ParseNumberGeneral(text);
 }
 
 }  // namespace clogstat

@@ -1,5 +1,7 @@
 #include "textio/text.h"
 
+#include <algorithm>
+
 #include "textio/failure.h"
 
 namespace clogstat {

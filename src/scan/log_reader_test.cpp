@@ -1,0 +1,155 @@
+// The scan of the callers log: start values, the resume search, the end of
+// the log, as the run sequence drives them (state loaded, scan, end of scan).
+
+#include "scan/log_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scan/state_file.h"
+#include "support/excerpt_log.h"
+#include "support/failure_of.h"
+#include "support/memory_board.h"
+#include "support/slot_changes.h"
+
+namespace clogstat {
+namespace {
+
+using testing::FailureOf;
+using testing::MemoryBoard;
+
+const std::string kHeader = "SPITFIRE v3.40 Callers Log         Log Started: 06-01-94\r\n";
+
+// The header, then a block per caller: caller line, one ANSI line, separator.
+std::string Log(std::vector<int> callers) {
+  std::string log = kHeader;
+  for (int caller : callers)
+    log += "Caller #" + std::to_string(caller) + "\r\nANSI Color graphics selected\r\n" +
+           std::string(79, '-') + "\r\n";
+  return log;
+}
+
+std::string StateFile(single lastCaller) {
+  std::string file = FormatPrintedNumber(lastCaller) + "\r\n";
+  for (int i = 1; i < RunTotals::kSlots; ++i) file += " 0 \r\n";
+  return file;
+}
+
+struct ScanOutcome {
+  std::optional<FailureCode> end;
+  RunTotals loaded;
+  RunTotals saved;
+  ScanState scan;
+};
+
+// Loads a state whose last caller is given, scans, ends the scan; the
+// totals as the state file holds them afterwards.
+ScanOutcome RunScan(MemoryBoard& board, single storedLastCaller) {
+  board.fileSystem.SetFile(testing::kStateFilePath, StateFile(storedLastCaller));
+  Context& context = board.NewRun();
+  context.board.workDir = "C:\\SF\\WORK";
+  LoadState(context);
+  ScanOutcome outcome;
+  outcome.loaded = context.totals;
+  outcome.end = FailureOf([&] { ScanCallersLog(context); });
+  EndScan(context);
+  outcome.scan = context.scan;
+  LoadState(board.NewRun());
+  outcome.saved = board.context().totals;
+  return outcome;
+}
+
+ScanOutcome RunScan(const std::optional<std::string>& log, single storedLastCaller) {
+  MemoryBoard board;
+  if (log) board.fileSystem.SetFile(testing::kLogPath, *log);
+  return RunScan(board, storedLastCaller);
+}
+
+TEST(ScanCallersLog, FirstRunOverTheExcerpt) {
+  const ScanOutcome outcome = RunScan(testing::kExcerptLog, 0);
+  EXPECT_EQ(outcome.end, FailureCode::InputPastEndOfFile);
+  EXPECT_EQ(testing::TotalsLine(outcome.saved), testing::kExcerptState);
+  EXPECT_EQ(outcome.scan.startDate, "06-01-94");
+  EXPECT_EQ(outcome.scan.startCaller, 1041);
+  EXPECT_EQ(outcome.scan.lastDate, "06-02-94");
+}
+
+struct ScanCase {
+  const char* what;
+  std::optional<std::string> log;  // none: no log file
+  single storedLastCaller;
+  const char* changes;  // in the saved state, against the loaded one
+  const char* startDate;
+  single startCaller;
+};
+
+TEST(ScanCallersLog, StartValuesAndResumeSearch) {
+  const ScanCase cases[] = {
+      {"no log", std::nullopt, 7, "", "", 0},
+      {"empty log", "", 7, "", "", 0},
+      {"one record only", kHeader, 7, "", "", 0},
+      {"two records: start values, nothing classified", kHeader + "Caller #5", 0, "last=5",
+       "06-01-94", 5},
+      {"second record without # changes nothing", kHeader + "ANSI #12\r\n", 0, "", "06-01-94", 0},
+      {"not resuming: counting from the third record", Log({5, 6}), 0, "last=6 color=2", "06-01-94",
+       5},
+      {"resume from 41: 42's caller record ends the search", Log({40, 41, 42, 43}), 41,
+       "last=43 color=2", "06-01-94", 40},
+      {"the next caller is the log's first", Log({42, 43}), 41, "last=43 color=2", "06-01-94", 42},
+      {"the next caller after a second record without #",
+       kHeader + "Log restarted\r\n" + Log({42, 43}).substr(kHeader.size()), 41, "last=43 color=2",
+       "06-01-94", 0},
+      {"a fresh log with lower numbers: nothing counted", Log({1, 2, 3}), 41, "last=3", "06-01-94",
+       1},
+      {"nobody called since", Log({40, 41}), 41, "", "06-01-94", 40},
+      {"the search meets no caller record", kHeader + "x\r\nANSI\r\nANSI\r\n", 41, "", "06-01-94",
+       0},
+      {"the only caller is the second record", Log({9}), 0, "last=9 color=1", "06-01-94", 9},
+      {"a first record of 52 characters", std::string(48, 'x') + "6-01\r\nCaller #3\r\n", 0,
+       "last=3", "6-01", 3},
+      {"three comma-separated pieces are three records", Log({3}) + "ANSI, ANSI,ANSI\r\n", 0,
+       "last=3 color=4", "06-01-94", 3},
+      {"a start caller that overflows reads as 0", kHeader + "Caller #1E+99\r\nANSI\r\n", 0,
+       "color=1", "06-01-94", 0},
+  };
+  for (const ScanCase& c : cases) {
+    const ScanOutcome outcome = RunScan(c.log, c.storedLastCaller);
+    EXPECT_EQ(outcome.end, c.log ? FailureCode::InputPastEndOfFile : FailureCode::FileNotFound)
+        << c.what;
+    EXPECT_EQ(testing::SlotChanges(outcome.loaded, outcome.saved), c.changes) << c.what;
+    EXPECT_EQ(outcome.scan.startDate, c.startDate) << c.what;
+    EXPECT_EQ(outcome.scan.startCaller, c.startCaller) << c.what;
+  }
+}
+
+TEST(ScanCallersLog, LogPathIsTheWorkDirectoryAndCallersLog) {
+  MemoryBoard board;
+  board.fileSystem.SetFile("D:\\BBS\\\\CALLERS.LOG", Log({5, 6}));
+  Context& context = board.NewRun();
+  context.board.workDir = "D:\\BBS\\";  // the doubled backslash is passed over
+  EXPECT_EQ(FailureOf([&] { ScanCallersLog(context); }), FailureCode::InputPastEndOfFile);
+  EXPECT_EQ(context.totals.usedColor, 2);
+  context.files.CloseAllFiles();
+  context.board.workDir = "D:\\NONE";
+  EXPECT_EQ(FailureOf([&] { ScanCallersLog(context); }), FailureCode::PathNotFound);
+}
+
+TEST(ScanCallersLog, FailingReadEndsTheScanAndKeepsWhatWasCounted) {
+  MemoryBoard board;
+  std::string log = Log({1});
+  for (int i = 0; i < 1000; ++i) log += "ANSI\r\n";
+  board.fileSystem.SetFile(testing::kLogPath, log);
+  board.fileSystem.SetReadLimit(1000);
+  board.fileSystem.FailOperation(FileOperation::Read, 3, EIO);
+  const ScanOutcome outcome = RunScan(board, 0);
+  EXPECT_EQ(outcome.end, FailureCode::DeviceIoError);
+  EXPECT_GT(outcome.saved.usedColor, 1);
+  EXPECT_LT(outcome.saved.usedColor, 1000);
+}
+
+}  // namespace
+}  // namespace clogstat

@@ -1,0 +1,133 @@
+// The resume state file: loading, the state recovery, saving.
+
+#include "scan/state_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+
+#include "support/failure_of.h"
+#include "support/memory_board.h"
+
+namespace clogstat {
+namespace {
+
+using testing::FailureOf;
+using testing::kStateFilePath;
+using testing::MemoryBoard;
+using testing::TotalsLine;
+
+std::string Lines(const std::string& value, int count) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) lines += value + "\r\n";
+  return lines;
+}
+
+const std::string kZeros = "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
+
+struct LoadCase {
+  const char* what;
+  std::string file;
+  std::optional<FailureCode> failure;
+  std::string totals;
+  bool resuming;
+  single resumeTarget;
+};
+
+TEST(LoadState, ReadsNineteenNumberFields) {
+  const LoadCase cases[] = {
+      {"19 zeros", Lines(" 0 ", 19), std::nullopt, kZeros, false, 1},
+      {"last caller 41", " 41 \r\n" + Lines(" 0 ", 18), std::nullopt,
+       "41 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", true, 42},
+      {"10 values: the read fails at the eleventh, the ten are kept",
+       Lines(" 41 ", 1) + Lines(" 3 ", 9), FailureCode::InputPastEndOfFile,
+       "41 3 3 3 3 3 3 3 3 3 0 0 0 0 0 0 0 0 0", true, 42},
+      {"empty", "", FailureCode::InputPastEndOfFile, kZeros, false, 0},
+      {"20 lines: the twentieth is not read", Lines(" 5 ", 20), std::nullopt,
+       "5 5 5 5 5 5 5 5 5 5 5 5 5 5 5 5 5 5 5", true, 6},
+      {"two numbers on one line shift the later slots", " 1 \r\n 2 3 \r\n" + Lines(" 4 ", 17),
+       std::nullopt, "1 2 3 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4", true, 2},
+      {"exponent form: 12345680, as the target shows", Lines(" 1.234568E+07 ", 19), std::nullopt,
+       testing::Words(Lines("1.234568E+07", 19)), true, 12345681},
+      {"values without digits read as 0", Lines("abc", 19), std::nullopt, kZeros, false, 1},
+      {"a value beyond the single range", " 7 \r\n 1E+39 \r\n" + Lines(" 0 ", 17),
+       FailureCode::Overflow, "7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", true, 8},
+  };
+  for (const LoadCase& c : cases) {
+    MemoryBoard board;
+    board.fileSystem.SetFile(kStateFilePath, c.file);
+    Context& context = board.NewRun();
+    EXPECT_EQ(FailureOf([&] { LoadState(context); }), c.failure) << c.what;
+    EXPECT_EQ(TotalsLine(context.totals), c.totals) << c.what;
+    EXPECT_EQ(context.scan.resuming, c.resuming) << c.what;
+    EXPECT_EQ(context.scan.resumeTarget, c.resumeTarget) << c.what;
+    EXPECT_EQ(board.streams.warnings, "") << c.what;
+  }
+}
+
+TEST(LoadState, MissingFileFailsToTheStateRecovery) {
+  MemoryBoard board;
+  EXPECT_EQ(FailureOf([&] { LoadState(board.NewRun()); }), FailureCode::FileNotFound);
+}
+
+TEST(SaveState, WritesNineteenPrintedNumbersAndKeepsTheReservedSlot) {
+  MemoryBoard board;
+  board.fileSystem.SetFile(kStateFilePath, " 1046 \r\n" + Lines(" 2 ", 7) + " 77 \r\n" +
+                                               Lines(" 2 ", 9) + " 12345678 \r\n");
+  Context& context = board.NewRun();
+  LoadState(context);
+  context.totals.speedCount[0] = -3;
+  SaveState(context);
+  EXPECT_EQ(
+      board.fileSystem.File(kStateFilePath),
+      " 1046 \r\n-3 \r\n" + Lines(" 2 ", 6) + " 77 \r\n" + Lines(" 2 ", 9) + " 1.234568E+07 \r\n");
+  LoadState(board.NewRun());
+  EXPECT_EQ(board.context().totals.newMembers, 12345680);
+}
+
+TEST(CreateState, ClosesEveryFileAndWritesTheValuesAsTheyStand) {
+  MemoryBoard board;
+  board.fileSystem.SetFile(kStateFilePath, Lines(" 9 ", 10));
+  Context& context = board.NewRun();
+  EXPECT_EQ(FailureOf([&] { LoadState(context); }), FailureCode::InputPastEndOfFile);
+  CreateState(context);  // the state file is still open from the failed read
+  EXPECT_EQ(board.StateLine(), "9 9 9 9 9 9 9 9 9 9 0 0 0 0 0 0 0 0 0");
+  LoadState(board.NewRun());
+  EXPECT_EQ(TotalsLine(board.context().totals), "9 9 9 9 9 9 9 9 9 9 0 0 0 0 0 0 0 0 0");
+}
+
+TEST(SaveState, AFailingWriteLeavesThePreviousFileWhole) {
+  for (const FileOperation failing :
+       {FileOperation::Write, FileOperation::Flush, FileOperation::Rename}) {
+    MemoryBoard board;
+    const std::string previous = " 41 \r\n" + Lines(" 1 ", 18);
+    board.fileSystem.SetFile(kStateFilePath, previous);
+    board.fileSystem.FailOperation(failing, 1, ENOSPC);
+    Context& context = board.NewRun();
+    context.totals.lastCaller = 99;
+    EXPECT_EQ(FailureOf([&] { SaveState(context); }), FailureCode::DiskFull);
+    context.files.CloseAllFiles();
+    EXPECT_EQ(board.fileSystem.File(kStateFilePath), previous);
+    EXPECT_EQ(board.fileSystem.FilePaths(), std::vector<std::string>{kStateFilePath});
+  }
+}
+
+TEST(LoadState, WarnsOnceOnStandardErrorOfLineFeedsWithoutCarriageReturn) {
+  MemoryBoard board;
+  std::string unixFile;
+  for (int i = 0; i < 19; ++i) unixFile += " 4 \n";
+  board.fileSystem.SetFile(kStateFilePath, unixFile);
+  Context& context = board.NewRun();
+  LoadState(context);  // each bare line feed reads as a value of its own
+  EXPECT_EQ(TotalsLine(context.totals), "4 0 4 0 4 0 4 0 4 0 4 0 4 0 4 0 4 0 4");
+  LoadState(context);
+  EXPECT_EQ(board.streams.warnings,
+            "clogstat: C:\\SF\\WORK\\CLOGHIST.DAT has a line feed without a carriage return "
+            "(saved by a Unix editor?); save it with CR LF line ends\n");
+  EXPECT_EQ(board.streams.output, "");
+}
+
+}  // namespace
+}  // namespace clogstat

@@ -1,0 +1,159 @@
+#include "textio/number_parse.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <random>
+#include <string>
+#include <variant>
+
+#include "textio/failure.h"
+#include "textio/number.h"
+
+namespace clogstat {
+namespace {
+
+// What reading a text gives: the value, or the failure it raises.
+using Reading = std::variant<double, FailureCode>;
+
+template <typename Read>
+Reading ReadingOf(Read read, std::string_view text) {
+  try {
+    return read(text);
+  } catch (const RunFailure& failure) {
+    return failure.code();
+  }
+}
+
+// A column of the callers log as the scan stores it: into a single.
+Reading StoredReading(std::string_view text) {
+  return ReadingOf([](std::string_view t) { return double{ToSingle(ParseNumber(t))}; }, text);
+}
+
+struct Case {
+  std::string text;
+  Reading expected;
+};
+
+TEST(NumberParse, SpeedColumnsOfTheCallersLog) {
+  const Case cases[] = {
+      {" 9600", 9600.0},
+      {"12000", 12000.0},
+      {"2400%", 2400.0},
+      {"1.2E3", 1200.0},
+      {"&H960", 2400.0},
+      {"2400b", 2400.0},
+      {"300 b", 300.0},
+      {"14400", 14400.0},
+      {"2400 ", 2400.0},
+      {"24OO ", 24.0},
+      {"1E+99", FailureCode::Overflow},
+      {"1.5% ", FailureCode::TypeMismatch},
+      {"  300", 300.0},
+      {"     ", 0.0},
+      {"-2400", -2400.0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StoredReading(c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST(NumberParse, RadixForms) {
+  const Case cases[] = {
+      {"&HFFFF", -1.0},
+      {"&H8000", -32768.0},
+      {"&H7FFF", 32767.0},
+      {"&O17", 15.0},
+      {"&o17", 15.0},
+      {"&17", 15.0},
+      {"&H10000", 65536.0},
+      {"&hff", 255.0},
+      {"&HFFFFFFFF", -1.0},
+      {"&H80000000", -2147483648.0},
+      {"&H100000000", FailureCode::Overflow},
+      {"&18", 1.0},
+      {"&H", 0.0},
+      {"&", 0.0},
+      {"&H 1F", 0.0},
+      {"\t &H1F", 31.0},
+      {"&H1G", 1.0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ReadingOf(ParseNumber, c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST(NumberParse, BlanksAndTheExaminedPart) {
+  const Case cases[] = {
+      {"\r12", 12.0},
+      {"1\r\n2", 12.0},
+      {"- 5", -5.0},
+      {"12 E 2", 1200.0},
+      {"\n\t 7", 7.0},
+      // Only 255 bytes after the leading blanks take part.
+      {std::string(300, ' ') + "7", 7.0},
+      {"1" + std::string(254, ' ') + "2", 1.0},
+      {"1" + std::string(253, ' ') + "2", 12.0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ReadingOf(ParseNumber, c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST(NumberParse, PlainDigitsTakeTheShortcut) {
+  for (const std::string_view text : {"1041", " 2400", "2400 ", "300 b", "100345", "7\r\n", "12,5"})
+    EXPECT_TRUE(ParsePlainDigits(text).has_value()) << '"' << text << '"';
+  for (const std::string_view text :
+       {"", "  ", "-7", "1.5", "1 2", "12E", "12d", "12%", "12 &", "&H1"})
+    EXPECT_FALSE(ParsePlainDigits(text).has_value()) << '"' << text << '"';
+  EXPECT_FALSE(ParsePlainDigits("1234567890123456").has_value());  // beyond exact digits
+}
+
+// Texts made of what numbers are made of, and of what ends them.
+class TextMaker {
+ public:
+  explicit TextMaker(unsigned seed) : random_(seed) {}
+
+  std::string Next() {
+    const bool plainish = Pick(2) == 0;
+    std::string text;
+    for (std::size_t length = Pick(12); text.size() < length;)
+      text += plainish ? Plainish() : Anything();
+    return text;
+  }
+
+ private:
+  std::size_t Pick(std::size_t count) {
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random_);
+  }
+  char From(std::string_view bytes) { return bytes[Pick(bytes.size())]; }
+  char Plainish() { return Pick(5) == 0 ? From(" \t\n\rbx,.%&E") : From("0123456789"); }
+  char Anything() {
+    static constexpr std::string_view kGroups[] = {"0123456789", " \t\n\r", "+-.,",
+                                                   "EeDd",       "%&!#",    "HhOoFfbx"};
+    return From(kGroups[Pick(std::size(kGroups))]);
+  }
+  std::mt19937 random_;
+};
+
+// Equal readings; a value of 0 must also agree in its sign.
+bool SameReading(const Reading& a, const Reading& b) {
+  const double* value = std::get_if<double>(&a);
+  return a == b && (!value || std::signbit(*value) == std::signbit(std::get<double>(b)));
+}
+
+TEST(NumberParse, ShortcutAgreesWithGeneralRule) {
+  TextMaker maker(1994);
+  int shortcuts = 0;
+  for (int i = 0; i < 300000; ++i) {
+    const std::string text = maker.Next();
+    const std::optional<double> plain = ParsePlainDigits(text);
+    shortcuts += plain.has_value();
+    const Reading general = ReadingOf(ParseNumberGeneral, text);
+    if (plain) {
+      ASSERT_TRUE(SameReading(*plain, general)) << '"' << text << '"';
+    }
+    ASSERT_TRUE(SameReading(ReadingOf(ParseNumber, text), general)) << '"' << text << '"';
+  }
+  EXPECT_GT(shortcuts, 50000);  // the sample reaches the shortcut often
+}
+
+}  // namespace
+}  // namespace clogstat
