@@ -8,9 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -23,6 +21,7 @@
 #include "platform/memory_file_system.h"
 #include "scan/state_file.h"
 #include "support/captured_streams.h"
+#include "support/excerpt_log.h"
 #include "support/fixed_clock.h"
 #include "textio/number_format.h"
 #include "textio/number_parse.h"
@@ -39,11 +38,6 @@ constexpr const char* kKindNames[] = {"Lookup", "Open", "Read", "Write", "Flush"
 constexpr std::string_view kLogPath = "C:\\SF\\WORK\\CALLERS.LOG";
 // Small reads make the scan of the log many operations.
 constexpr std::size_t kReadLimit = 97;
-
-std::string SampleLog() {
-  std::ifstream in(CLOGSTAT_SOURCE_DIR "/sample/SF/WORK/CALLERS.LOG", std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::string StateBytes(RunTotals totals) {
   std::string bytes;
@@ -64,7 +58,7 @@ struct Scenario {
   std::map<std::string, std::string> files;
 };
 
-Scenario FirstRun() { return {"first run", {{std::string(kLogPath), SampleLog()}}}; }
+Scenario FirstRun() { return {"first run", {{std::string(kLogPath), testing::kExcerptLog}}}; }
 
 // The board has counted up to caller 1043 of this log; the totals also hold
 // callers of logs the host has since started afresh.
@@ -74,7 +68,7 @@ Scenario ResumingRun() {
   for (std::size_t i = 1; i < slots.size(); ++i) *slots[i] = static_cast<single>(100 + i);
   history.lastCaller = 1043;
   return {"resuming run",
-          {{std::string(kLogPath), SampleLog()},
+          {{std::string(kLogPath), testing::kExcerptLog},
            {std::string(kStatePath), StateBytes(history)},
            {std::string(kConfigurationPath),
             "0\r\nHarbour Lights\r\nC:\\SF\\WORK\r\nC:\\SF\\DISPLAY\r\nSTATS.BBS\r\nSTATS.CLR\r\n"},
