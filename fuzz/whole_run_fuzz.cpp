@@ -45,7 +45,8 @@ bool IsStateFile(const std::string& bytes) {
   std::size_t lines = 0, start = 0;
   for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
     const std::string_view line(bytes.data() + start, end - start);
-    if (line.size() < 2 || line.back() != ' ' || (line[0] != ' ' && line[0] != '-')) return false;
+    if (line.size() < 3 || line.back() != ' ' || (line[0] != ' ' && line[0] != '-')) return false;
+    if (line.find_first_not_of("0123456789.E+-", 1) != line.size() - 1) return false;
     ++lines;
   }
   return lines == RunTotals::kSlots && start == bytes.size();
@@ -55,6 +56,12 @@ struct Outcome {
   int status;
   std::vector<std::string> bulletins;  // where the configuration puts them
 };
+
+bool IsBulletin(const Outcome& outcome, const std::string& path) {
+  for (const std::string& named : outcome.bulletins)
+    if (named == path) return true;
+  return false;
+}
 
 Outcome Run(MemoryFileSystem& fileSystem) {
   testing::FixedClock clock;
@@ -67,7 +74,6 @@ Outcome Run(MemoryFileSystem& fileSystem) {
   Check(status == 0 ? streams.output.empty()
                     : streams.output.starts_with(head) && streams.output.ends_with("\r\n") &&
                           streams.output.find(where) != std::string::npos);
-  for (const std::string& path : fileSystem.FilePaths()) Check(!path.ends_with(kReplacementSuffix));
   Outcome outcome{status, {}};
   for (const Text* name : {&context.board.plainBulletinName, &context.board.colorBulletinName}) {
     try {
@@ -76,6 +82,9 @@ Outcome Run(MemoryFileSystem& fileSystem) {
     } catch (const RunFailure&) {
     }
   }
+  // A bulletin may be named as a temporary file would be; no other such file stays.
+  for (const std::string& path : fileSystem.FilePaths())
+    Check(!path.ends_with(kReplacementSuffix) || IsBulletin(outcome, path));
   return outcome;
 }
 
@@ -85,17 +94,12 @@ void CheckWritten(const MemoryFileSystem& fileSystem,
   for (const std::string& path : fileSystem.FilePaths()) {
     const auto old = before.find(path);
     if (old != before.end() && fileSystem.File(path) == old->second) continue;
-    bool bulletin = false;
-    for (const std::string& named : outcome.bulletins) bulletin = bulletin || named == path;
-    Check(bulletin || path.starts_with("C:\\SF\\"));
+    Check(IsBulletin(outcome, path) || path.starts_with("C:\\SF\\"));
   }
 }
 
 bool NamesStateFile(MemoryFileSystem& fileSystem, const Outcome& outcome) {
-  const std::string state = fileSystem.Resolve(kStatePath);
-  for (const std::string& named : outcome.bulletins)
-    if (named == state) return true;
-  return false;
+  return IsBulletin(outcome, fileSystem.Resolve(kStatePath));
 }
 
 }  // namespace
@@ -120,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto old = before.find(fileSystem.Resolve(kStatePath));
   const bool unchanged = old == before.end() ? !state : state == old->second;
   Check(first.status == 1 ? unchanged || IsStateFile(*state) : state && IsStateFile(*state));
-  if (!state || !IsStateFile(*state)) return 0;
+  if (first.status == 1 && unchanged) return 0;  // the run stopped before it wrote one
 
   {
     testing::MemoryContext reader;  // only its streams and clock: the files are these
