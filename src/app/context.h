@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "app/screen_memo.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/display.h"
@@ -89,6 +90,7 @@ struct Context {
   int rowColorStep = 0;  // the colour bulletin's row colour cycle, 0 to 12
   FileTable files;
   Console console;
+  ScreenMemo screenMemo;  // what the progress panel drew last, to skip redraws that change nothing
 };
 
 }  // namespace clogstat
