@@ -16,7 +16,7 @@ constexpr int kLog = 1;
 void ResumeSearch(Context& context) {
   single& lastCaller = context.totals.lastCaller;
   for (;;) {
-    const Text& record = context.files.ReadTextField(kLog);
+    const std::string_view record = context.files.ReadTextView(kLog);
     DrawClockPanel(context);
     if (IsCallerRecord(record)) lastCaller = CallerNumber(record);
     if (lastCaller == context.scan.resumeTarget) return;
@@ -45,7 +45,7 @@ bool TakeStartValues(Context& context) {
 void ScanCallersLog(Context& context) {
   context.files.OpenForRead(kLog, JoinText(context.board.workDir, "\\CALLERS.LOG"));
   if (TakeStartValues(context)) ResumeSearch(context);
-  for (;;) ClassifyRecord(context, context.files.ReadTextField(kLog));
+  for (;;) ClassifyRecord(context, context.files.ReadTextView(kLog));
 }
 
 void EndScan(Context& context) {

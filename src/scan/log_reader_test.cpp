@@ -113,6 +113,9 @@ TEST(ScanCallersLog, StartValuesAndResumeSearch) {
        "last=3", "6-01", 3},
       {"three comma-separated pieces are three records", Log({3}) + "ANSI, ANSI,ANSI\r\n", 0,
        "last=3 color=4", "06-01-94", 3},
+      {"callers so far apart that their difference passes the single range",
+       kHeader + "Caller #-3E+38\r\nCaller #3E+38\r\nANSI\r\n", 0, "last=3E+38 color=1", "06-01-94",
+       -3e38f},
       {"a start caller that overflows reads as 0", kHeader + "Caller #1E+99\r\nANSI\r\n", 0,
        "color=1", "06-01-94", 0},
   };

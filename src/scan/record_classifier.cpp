@@ -1,8 +1,12 @@
 #include "scan/record_classifier.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include "app/console_screen.h"
 #include "scan/connection_record.h"
@@ -57,21 +61,59 @@ constexpr std::array<TestList, 256> MakeDispatch() {
 }
 constexpr std::array<TestList, 256> kDispatch = MakeDispatch();
 
-// Byte by byte: most tests fail at their first byte, and a call to memcmp
-// would cost more than the comparison.
-bool Passes(const RecordTest& test, std::string_view record) {
-  if (record.size() < test.column - 1 + test.text.size()) return false;
-  const char* at = record.data() + (test.column - 1);
-  for (std::size_t i = 0; i < test.text.size(); ++i)
-    if (at[i] != test.text[i]) return false;
+// Every test looks only at the first 16 bytes of a record: each is one
+// masked comparison of those bytes, without a loop or a call.
+constexpr std::size_t kWindowSize = 16;
+struct Window {
+  std::uint64_t word[2];
+};
+
+struct WindowTest {
+  std::size_t minLength;  // the record must reach the end of the text
+  Window pattern;
+  Window mask;
+};
+
+constexpr WindowTest MakeWindowTest(const RecordTest& test) {
+  std::array<unsigned char, kWindowSize> pattern{};
+  std::array<unsigned char, kWindowSize> mask{};
+  for (std::size_t i = 0; i < test.text.size(); ++i) {
+    pattern[test.column - 1 + i] = static_cast<unsigned char>(test.text[i]);
+    mask[test.column - 1 + i] = 0xFF;
+  }
+  return {test.column - 1 + test.text.size(), std::bit_cast<Window>(pattern),
+          std::bit_cast<Window>(mask)};
+}
+
+constexpr std::array<WindowTest, kTestCount> MakeWindowTests() {
+  std::array<WindowTest, kTestCount> tests{};
+  for (int i = 0; i < kTestCount; ++i) tests[i] = MakeWindowTest(kRecordTests[i]);
+  return tests;
+}
+constexpr std::array<WindowTest, kTestCount> kWindowTests = MakeWindowTests();
+static_assert([] {
+  for (const RecordTest& test : kRecordTests)
+    if (test.column - 1 + test.text.size() > kWindowSize) return false;
   return true;
+}());
+
+// The record's first bytes, zero past its end.
+Window WindowOf(std::string_view record) {
+  std::array<char, kWindowSize> bytes{};
+  std::memcpy(bytes.data(), record.data(), std::min(record.size(), kWindowSize));
+  return std::bit_cast<Window>(bytes);
+}
+
+bool Passes(const WindowTest& test, std::size_t length, const Window& window) {
+  return length >= test.minLength && (window.word[0] & test.mask.word[0]) == test.pattern.word[0] &&
+         (window.word[1] & test.mask.word[1]) == test.pattern.word[1];
 }
 
 // lastCaller - startCaller as a single; 0 when two numbers of opposite signs
 // lie so far apart that it would pass the single range.
 single ProcessedCount(single lastCaller, single startCaller) {
-  const auto count = static_cast<single>(static_cast<double>(lastCaller) - startCaller);
-  return std::isinf(count) ? 0 : count;
+  const double count = static_cast<double>(lastCaller) - startCaller;
+  return std::abs(count) <= std::numeric_limits<single>::max() ? static_cast<single>(count) : 0;
 }
 
 void HandleCallerLine(Context& context, std::string_view record) {
@@ -89,9 +131,11 @@ void Apply(Context& context, const RecordTest& test, std::string_view record) {
 
 void ClassifyRecord(Context& context, std::string_view record) {
   if (record.empty()) return;
+  const Window window = WindowOf(record);
   for (const std::int8_t i : kDispatch[static_cast<unsigned char>(record[0])]) {
     if (i < 0) break;
-    if (Passes(kRecordTests[i], record)) return Apply(context, kRecordTests[i], record);
+    if (Passes(kWindowTests[i], record.size(), window))
+      return Apply(context, kRecordTests[i], record);
   }
   CountConnections(context, record);
 }

@@ -138,10 +138,7 @@ TEST(ClassifyRecord, EachLineCountsWhatItsFirstPassingTestSays) {
       {"comma after the speed", Line(Connection("2400 ") + ", ARQ/V42BIS"), "2400=1 date=01-02-95"},
       {"comma before the speed", Line("Abe called at 10:00:00 on 01-02-95, 2400 bps"),
        "date=01-02-95"},
-      {"byte 0 in the marker",
-       Line(std::string("Abe cal\0led at 10:00:00 on 01-02-95 (Node 1) "
-                        "Speed: 2400 bps",
-                        64)),
+      {"byte 0 in the marker", Line(Connection("2400 ").insert(7, 1, '\0')),
        "2400=1 date=01-02-95"},
       {"quoted comma", Line("\"ANSI, 80x25\""), "color=1"},
       {"quoted piece, then the rest", Line("\"Downloaded A.ZIP, B.ZIP\" via Zmodem"),

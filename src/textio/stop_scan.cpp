@@ -27,8 +27,8 @@ std::uint64_t LineStopMask(const char* p) {
 LineStops::LineStops(std::size_t blockSize) : words_(new std::uint64_t[blockSize / 64 + 4]()) {}
 
 void LineStops::Build(const char* block, std::size_t size) {
-  const std::size_t last = size / 64;
-  for (std::size_t word = 0; word <= last; ++word) words_[word] = LineStopMask(block + word * 64);
+  const std::size_t last = size / kChunk;
+  for (std::size_t word = 0; word <= last; ++word) words_[word] = LineStopMask(block + word * kChunk);
   words_[last] &= ~std::uint64_t{0} >> (63 - size % 64);  // nothing after the closing 0
   words_[last + 1] = words_[last + 2] = 0;
 }

@@ -88,6 +88,7 @@ class LogGenerator {
   const ExpectedCounts& counts() const { return counts_; }
 
  private:
+  bool Complete() const;
   void StartSession();
   void Emit(const Session& session, std::string& out);
 

@@ -79,6 +79,16 @@ TEST(LogGenerator, SeveralNodesWriteBlocksInLogOffOrder) {
   EXPECT_NE(log.bytes.find("(Node 4)"), std::string::npos);
 }
 
+TEST(LogGenerator, CallerNumbersStopAtSevenDigits) {
+  for (int nodes : {1, 3}) {
+    const auto log =
+        GenerateLog({.seed = 1, .targetBytes = 1 << 20, .firstCaller = 9999990, .nodes = nodes});
+    const std::vector<long> numbers = CallerNumbers(log);
+    EXPECT_EQ(numbers.size(), 10u) << nodes;
+    EXPECT_EQ(*std::max_element(numbers.begin(), numbers.end()), 9999999) << nodes;
+  }
+}
+
 TEST(LogGenerator, HoldsSpeedsOfEveryClassAndOfNone) {
   const auto log = GenerateLog({.seed = 2, .targetBytes = 200000});
   for (const char* speed : {"300 bps", "1200 bps", "2400 bps", "4800 bps", "9600 bps", "12000 bps",
