@@ -323,16 +323,6 @@ bool FiredIn(const RunResult& run, std::string_view stage) {
   return false;
 }
 
-// A resume search that a failure cut short saves the number of the last
-// caller record it passed, below the caller counted last, and the next run
-// counts the callers between once more. Known in the log reader; counted
-// apart until it is mended there.
-bool SearchCutShort(const Scenario& scenario, const std::string& state) {
-  const auto stored = scenario.files.find(std::string(kStatePath));
-  return stored != scenario.files.end() &&
-         StateValues(state).at(0) < StateValues(stored->second).at(0);
-}
-
 // After the fault, the next run meets none. The totals then equal those of a
 // run that met no fault; a fault that cut the scan short, or made the state
 // file read as missing, may leave counts uncounted, never counted twice.
@@ -366,7 +356,7 @@ int FailureParts() {
 }
 
 TEST(FaultInjection, EveryOperationOfAWholeRunFailsWithEveryHostError) {
-  int injected = 0, survived = 0, searchCutShort = 0;
+  int injected = 0, survived = 0;
   for (const Scenario& scenario : {FirstRun(), ResumingRun()}) {
     const std::string expected = UninterruptedState(scenario);
     for (const auto& [kind, count] : OperationCounts(scenario)) {
@@ -388,28 +378,22 @@ TEST(FaultInjection, EveryOperationOfAWholeRunFailsWithEveryHostError) {
           }
           ExpectConfigurationKept(fileSystem, scenario, hostError, where);
           ++injected;
-          if (SearchCutShort(scenario, fileSystem.File(kStatePath).value_or(" 0 \r\n"))) {
-            ++searchCutShort;
-            continue;
-          }
           ExpectNextRunCatchesUp(fileSystem, faulted, hostError, expected, where);
           if (FailureParts() == partsBefore) ++survived;
         }
       }
     }
   }
-  std::cout << "faults injected: " << injected << ", survived: " << survived
-            << ", resume search cut short (the next run counts callers again): " << searchCutShort
-            << "\n";
+  std::cout << "faults injected: " << injected << ", survived: " << survived << "\n";
   RecordProperty("faults_injected", injected);
   RecordProperty("faults_survived", survived);
-  EXPECT_EQ(survived + searchCutShort, injected);
+  EXPECT_EQ(survived, injected);
 }
 
-// The known fault on its own: a read error while the search looks for
-// caller 1044 saves caller 1042 as the last one counted, and the next run
-// counts caller 1043 (three failed passwords) a second time.
-TEST(FaultInjection, DISABLED_AFailedResumeSearchNeverCountsACallerTwice) {
+// A read error while the search looks for caller 1044 keeps caller 1043 as
+// the last one counted: saving 1042, the caller the search had passed, would
+// make the next run count caller 1043 (three failed passwords) a second time.
+TEST(FaultInjection, AFailedResumeSearchNeverCountsACallerTwice) {
   const Scenario scenario = ResumingRun();
   const std::string expected = UninterruptedState(scenario);
   MemoryFileSystem fileSystem;
