@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "app/screen_memo.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/display.h"
@@ -91,6 +92,7 @@ struct Context {
   std::vector<Text> warnedFiles;  // named in a line-end warning already (once per run)
   FileTable files;
   Console console;
+  ScreenMemo screenMemo;  // what the progress panel drew last, to skip redraws that change nothing
 };
 
 }  // namespace clogstat

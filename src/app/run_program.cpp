@@ -8,21 +8,34 @@ namespace {
 
 enum class Recovery { Configuration, State, EndOfScan, kCount };
 
+// The configuration and state recoveries write their file anew, so they
+// answer only a file that is missing or whose contents do not read as its
+// values. Any other failure is the host's (a read error, no free handle,
+// access refused): writing anew would replace the sysop's configuration or
+// the running totals with defaults, so the run stops and the file stays as
+// it was. The end of the scan answers every failure.
+bool Answers(Recovery recovery, FailureCode code) {
+  if (recovery == Recovery::EndOfScan) return true;
+  return code == FailureCode::FileNotFound || code == FailureCode::InputPastEndOfFile ||
+         code == FailureCode::Overflow || code == FailureCode::TypeMismatch;
+}
+
 // Which recoveries have run. A recovery runs at most once per run; a restart
 // does not clear that.
 class RecoveryBook {
  public:
-  // Runs the span with the recovery armed. A failure inside it starts the
-  // recovery unless it has run already; a failure inside the recovery, or
-  // after it has run, goes on to the stop. True when the recovery ran.
+  // Runs the span with the recovery armed. A failure inside it that the
+  // recovery answers starts the recovery unless it has run already; any
+  // other failure, one inside the recovery, or one after it has run, goes on
+  // to the stop. True when the recovery ran.
   template <typename Span, typename Action>
   bool Guard(Recovery recovery, Span span, Action action) {
     try {
       span();
       return false;
-    } catch (const RunFailure&) {
+    } catch (const RunFailure& failure) {
       bool& ran = ran_[static_cast<int>(recovery)];
-      if (ran) throw;
+      if (ran || !Answers(recovery, failure.code())) throw;
       ran = true;
       action();
       return true;

@@ -84,8 +84,10 @@ TEST(LoadConfiguration, SixFieldsByTheFieldRules) {
        "Moon|C:\\W\\|C:\\D|P.BBS|C.CLR"},
       {"six values on one line", "0,Moon,C:\\W,C:\\D,P.BBS,C.CLR\r\n",
        "Moon|C:\\W|C:\\D|P.BBS|C.CLR"},
-      {"whatever follows the sixth value", "0\r\nMoon\r\nC:\\W\r\nC:\\D\r\nP.BBS\r\nC.CLR\r\n"
-       "\"unclosed \x1a\x01\xff\n\n", "Moon|C:\\W|C:\\D|P.BBS|C.CLR"},
+      {"whatever follows the sixth value",
+       "0\r\nMoon\r\nC:\\W\r\nC:\\D\r\nP.BBS\r\nC.CLR\r\n"
+       "\"unclosed \x1a\x01\xff\n\n",
+       "Moon|C:\\W|C:\\D|P.BBS|C.CLR"},
   };
   for (const auto& c : cases) {
     MemoryBoard board;

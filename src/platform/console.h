@@ -1,7 +1,12 @@
 #pragma once
 // The console operations of the program, acting on the screen model and
 // passed on to the display when there is one.
+//
+// Every operation tells the display that the model changed; the display
+// decides when to show it, so an operation costs a few stores and one call.
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/clock.h"
@@ -17,28 +22,47 @@ class Console {
  public:
   Console(Clock& clock, Display* display) : clock_(clock), display_(display) {}
 
-  // Rows 1 to 24 become blanks in the current colours; the cursor goes home.
+  // Rows 1 to 24 become blanks in the current colours (row 25 keeps its
+  // content); the cursor goes to row 1, column 1.
   void ClearScreen();
+  // Foreground and background 0 to 15; higher bits are dropped.
   void SetColors(int foreground, int background);
+  // Row 1 to 25, column 1 to 80; a position outside is brought to the edge.
   void MoveCursor(int row, int column);
+  // One cell per byte in the current colours, the cursor left after the
+  // text; with LineEnd::End it then goes to column 1 of the next row. A text
+  // that would pass column 80 goes on at column 1 of the next row, as on the
+  // DOS console; nothing ever scrolls, so on row 25 the rest is dropped and a
+  // line end stays on row 25.
   void PrintText(std::string_view text, LineEnd lineEnd);
+  // FormatPrintedNumber of the value, written as by PrintText.
   void PrintNumber(single value, LineEnd lineEnd);
   // count modulo 80 blanks; none for a negative count.
   void PrintBlanks(int count);
-  // "HH:MM:SS", hundredths of 50 or more rounded up (the hour may show 24).
+  // "HH:MM:SS"; hundredths of 50 or more count as one more second, carried
+  // into minutes and hours, so the last half second of a day shows 24:00:00.
   Text TimeOfDay();
   // Shows the model exactly on the display, if any.
   void Flush();
 
   const ScreenModel& model() const { return model_; }
+  // Moves on whenever a write or a clearing reaches the row: a screen element
+  // that finds the versions of its rows as it left them knows that its
+  // drawing still stands.
+  std::uint32_t RowVersion(int row) const { return rowVersions_[row - 1]; }
 
  private:
-  void Put(std::uint8_t character);
+  void Write(std::string_view bytes);
+  void NextRow();
   void Changed();
 
   Clock& clock_;
   Display* display_;
   ScreenModel model_;
+  std::array<std::uint32_t, ScreenModel::kRows> rowVersions_{};
+  // The last time of day formatted, as seconds since midnight and as text.
+  int timeShown_ = -1;
+  char timeText_[8] = {'0', '0', ':', '0', '0', ':', '0', '0'};
 };
 
 }  // namespace clogstat

@@ -1,23 +1,35 @@
-#include <chrono>
-#include <ctime>
+#include <time.h>
 
 #include "platform/host_platform.h"
 
 namespace clogstat {
 namespace {
 
+// The resume search asks for the time once per record, so the clock reads
+// the kernel's coarse time (a few nanoseconds, a few milliseconds fine) and
+// breaks it into local time only when the second changes.
 class SystemClock : public Clock {
  public:
   LocalTime Now() override {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto hundredths =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000 / 10;
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-            local.tm_min,         local.tm_sec,     static_cast<int>(hundredths)};
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (now.tv_sec != second_) Split(now.tv_sec);
+    LocalTime time = local_;
+    time.hundredths = static_cast<int>(now.tv_nsec / 10'000'000);
+    return time;
   }
+
+ private:
+  void Split(time_t second) {
+    tm local{};
+    localtime_r(&second, &local);
+    second_ = second;
+    local_ = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+              local.tm_min,         local.tm_sec,     0};
+  }
+
+  time_t second_ = -1;
+  LocalTime local_;
 };
 
 }  // namespace

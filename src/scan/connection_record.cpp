@@ -32,7 +32,7 @@ void CountSpeed(Context& context, std::string_view record, int p) {
   single* counter = &spare;
   for (int i = 0; i < RunTotals::kSpeedClasses; ++i)
     counter = speed == kClassSpeeds[i] ? &context.totals.speedCount[i] : counter;
-  AddOne(*counter);
+  CountOne(*counter);
 }
 
 void UpdateLastDate(Context& context, std::string_view record, int p) {

@@ -8,11 +8,6 @@
 
 namespace clogstat {
 
-// Adds 1 to a counter. A counter is a finite single, and with 1 added it
-// rounds at most to the largest single: it never needs ToSingle's check of
-// the range.
-inline void AddOne(single& counter) { counter = static_cast<single>(counter + 1.0); }
-
 // For every marker, at column p in increasing order: CountSpeed, then
 // UpdateLastDate. The record is followed by kTextViewPadding readable bytes
 // (marker_search.h).

@@ -7,6 +7,7 @@
 #include "scan/log_columns.h"
 #include "scan/record_classifier.h"
 #include "scan/state_file.h"
+#include "textio/failure.h"
 
 namespace clogstat {
 namespace {
@@ -16,41 +17,50 @@ constexpr int kLog = 1;
 // its buffer, and classified in their order.
 constexpr std::size_t kRecordsAtOnce = 64;
 
-// Records up to and including the caller record of resumeTarget. The test
-// follows every record, so until the first caller record the stored number
-// stands and the search goes on.
-void ResumeSearch(Context& context) {
-  single& lastCaller = context.totals.lastCaller;
-  for (;;) {
-    const std::string_view record = context.files.ReadTextView(kLog);
-    DrawClockPanel(context);
-    if (IsCallerRecord(record)) lastCaller = CallerNumber(record);
-    if (lastCaller == context.scan.resumeTarget) return;
-    ShowSearching(context, lastCaller);
+// Records up to and including the caller record of resumeTarget, from the
+// caller number seen so far. The test follows every record, so until the
+// first caller record that number stands and the search goes on. The number
+// becomes lastCaller only when the search ends: at the target, or at the end
+// of the log (the host began a new log). A read that fails for another
+// reason leaves the stored number, so the next run does not count again the
+// callers the search had passed.
+void ResumeSearch(Context& context, single seen) {
+  try {
+    for (;;) {
+      const std::string_view record = context.files.ReadTextView(kLog);
+      DrawClockPanel(context);
+      if (IsCallerRecord(record)) seen = CallerNumber(record);
+      if (seen == context.scan.resumeTarget) break;
+      ShowSearching(context, seen);
+    }
+  } catch (const RunFailure& failure) {
+    if (failure.code() == FailureCode::InputPastEndOfFile) context.totals.lastCaller = seen;
+    throw;
   }
+  context.totals.lastCaller = seen;
 }
 
 // The start date from the first record, the start caller from the second.
-// The log's first caller is a caller: when the second record is a caller
-// record it sets lastCaller, and when it is the caller to resume at there
-// is nothing to search for. Returns whether the resume search is needed.
-bool TakeStartValues(Context& context) {
+// The log's first caller is a caller: a caller record there is the first
+// caller number seen, and when it is the caller to resume at there is
+// nothing to search for.
+void TakeStartValues(Context& context) {
   const Text startDate(LogColumn(context.files.ReadTextField(kLog), 49, 8));
   const Text& second = context.files.ReadTextField(kLog);
   ScanState& scan = context.scan;
   scan.startDate = startDate;
   scan.startCaller = CallerNumber(second);
   ShowStartInfo(context, scan.startDate, scan.startCaller);
-  if (!IsCallerRecord(second)) return scan.resuming;
-  context.totals.lastCaller = scan.startCaller;
-  return scan.resuming && scan.startCaller != scan.resumeTarget;
+  const single seen = IsCallerRecord(second) ? scan.startCaller : context.totals.lastCaller;
+  if (scan.resuming && seen != scan.resumeTarget) return ResumeSearch(context, seen);
+  context.totals.lastCaller = seen;
 }
 
 }  // namespace
 
 void ScanCallersLog(Context& context) {
   context.files.OpenForRead(kLog, JoinText(context.board.workDir, "\\CALLERS.LOG"));
-  if (TakeStartValues(context)) ResumeSearch(context);
+  TakeStartValues(context);
   std::array<std::string_view, kRecordsAtOnce> records;
   for (;;) {
     const std::size_t count = context.files.ReadTextViews(kLog, records);

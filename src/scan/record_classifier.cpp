@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "app/console_screen.h"
 #include "scan/connection_record.h"
@@ -132,8 +133,8 @@ const RecordTest& OutcomeOf(std::string_view record) {
 // lastCaller - startCaller as a single; 0 when two numbers of opposite signs
 // lie so far apart that it would pass the single range.
 single ProcessedCount(single lastCaller, single startCaller) {
-  const auto count = static_cast<single>(static_cast<double>(lastCaller) - startCaller);
-  return std::isinf(count) ? 0 : count;
+  const double count = static_cast<double>(lastCaller) - startCaller;
+  return std::abs(count) <= std::numeric_limits<single>::max() ? static_cast<single>(count) : 0;
 }
 
 void HandleCallerLine(Context& context, std::string_view record) {
@@ -153,7 +154,7 @@ void ClassifyRecord(Context& context, std::string_view record) {
   const RecordTest& outcome = OutcomeOf(record);
   if (outcome.effect == Effect::CallerLine) return HandleCallerLine(context, record);
   single spare = 0;
-  AddOne(*Picked(outcome.effect == Effect::Count, &(context.totals.*outcome.counter), &spare));
+  CountOne(*Picked(outcome.effect == Effect::Count, &(context.totals.*outcome.counter), &spare));
   const bool search = outcome.effect == Effect::ConnectionSearch;
   const std::string_view searched(record.data(), KeptIf(search, record.size()));
   if (MayHoldMarker(searched)) CountConnections(context, searched);

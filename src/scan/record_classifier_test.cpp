@@ -98,25 +98,29 @@ TEST(ClassifyRecord, EachLineCountsWhatItsFirstPassingTestSays) {
       {"Comment", Line("Comment to Sysop entered"), "comments=1"},
       {"exact keywords", Line("Incor") + Line("Comment") + Line("Uploaded") + Line("ANSI"),
        "color=1 comments=1 passwords=1 uploads=1"},
-      {"keywords cut short", Line("Door") + Line("ANS") + Line("RIP Colo") + Line("NEW USE") +
-       Line("Inco"), ""},
-      {"byte 0 in keywords", Line(std::string("AN\0SI x", 7)) +
-       Line(std::string("Down\0loaded x", 13)), "color=1 downloads=1"},
+      {"keywords cut short",
+       Line("Door") + Line("ANS") + Line("RIP Colo") + Line("NEW USE") + Line("Inco"), ""},
+      {"byte 0 in keywords",
+       Line(std::string("AN\0SI x", 7)) + Line(std::string("Down\0loaded x", 13)),
+       "color=1 downloads=1"},
       // Connections: speed class and date.
       {"2400 in column 52", Line(Connection("2400 ")), "2400=1 date=01-02-95"},
       {"blank before 9600", Line(Connection(" 9600")), "9600=1 date=01-02-95"},
       {"12000", Line(Connection("12000")), "12000=1 date=01-02-95"},
       {"1200, 4800, 14400, 16800",
        Line(Connection("1200 ")) + Line(Connection("4800 ")) + Line(Connection("14400")) +
-       Line(Connection("16800")), "1200=1 4800=1 14400=1 16800=1 date=01-02-95"},
+           Line(Connection("16800")),
+       "1200=1 4800=1 14400=1 16800=1 date=01-02-95"},
       {"300 and no class", Line(Connection("300  ")), "date=01-02-95"},
       {"19200 and 28800, no class", Line(Connection("19200")) + Line(Connection("28800")),
        "date=01-02-95"},
-      {"speed forms that count", Line(Connection("2400%")) + Line(Connection("1.2E3")) +
-       Line(Connection("&H960")) + Line(Connection("2400b")), "1200=1 2400=3 date=01-02-95"},
+      {"speed forms that count",
+       Line(Connection("2400%")) + Line(Connection("1.2E3")) + Line(Connection("&H960")) +
+           Line(Connection("2400b")),
+       "1200=1 2400=3 date=01-02-95"},
       {"speed forms that do not",
        Line(Connection("24OO ")) + Line(Connection("1E+99")) + Line(Connection("1.5% ")) +
-       Line(Connection("  300")) + Line(Connection("     ")) + Line(Connection("-2400")),
+           Line(Connection("  300")) + Line(Connection("     ")) + Line(Connection("-2400")),
        "date=01-02-95"},
       {"the marker twice", Line(Connection("2400 ") + " " + Connection("9600 ", "01-03-95")),
        "2400=1 9600=1 date=01-03-95"},
@@ -127,13 +131,15 @@ TEST(ClassifyRecord, EachLineCountsWhatItsFirstPassingTestSays) {
       {"marker in lower-case after Incor fails", Line("incor " + Connection("2400 ")),
        "2400=1 date=01-02-95"},
       // Lines as the field rule cuts them into records.
-      {"city before the marker", Line("Abe of Ames, IA called at 10:00:00 on 01-02-95 (Node 1) "
-                                      "Speed: 2400 bps"), "2400=1 date=01-02-95"},
+      {"city before the marker",
+       Line("Abe of Ames, IA called at 10:00:00 on 01-02-95 (Node 1) "
+            "Speed: 2400 bps"),
+       "2400=1 date=01-02-95"},
       {"comma after the speed", Line(Connection("2400 ") + ", ARQ/V42BIS"), "2400=1 date=01-02-95"},
       {"comma before the speed", Line("Abe called at 10:00:00 on 01-02-95, 2400 bps"),
        "date=01-02-95"},
-      {"byte 0 in the marker", Line(std::string("Abe cal\0led at 10:00:00 on 01-02-95 (Node 1) "
-                                                "Speed: 2400 bps", 64)), "2400=1 date=01-02-95"},
+      {"byte 0 in the marker", Line(Connection("2400 ").insert(7, 1, '\0')),
+       "2400=1 date=01-02-95"},
       {"quoted comma", Line("\"ANSI, 80x25\""), "color=1"},
       {"quoted piece, then the rest", Line("\"Downloaded A.ZIP, B.ZIP\" via Zmodem"),
        "downloads=1"},
@@ -151,8 +157,7 @@ TEST(ClassifyRecord, EachLineCountsWhatItsFirstPassingTestSays) {
        Line(std::string(33000, 'x') + Connection("2400 ")), ""},
       {"date and speed columns past the longest text",
        Line(std::string(32750, 'x') + Connection("2400 ")), "date="},
-      {"unclosed quote to the end of the log", "\"NEW USER application, completed\r\n",
-       "new=1"},
+      {"unclosed quote to the end of the log", "\"NEW USER application, completed\r\n", "new=1"},
       {"last line without a line end", "Comment to Sysop entered", "comments=1"},
   };
   const Outcome baseline = Scan(kPreamble);

@@ -47,15 +47,13 @@ TEST(LoadState, ReadsNineteenNumberFields) {
       {"empty", "", FailureCode::InputPastEndOfFile, kZeros, false, 0},
       {"20 lines: the twentieth is not read", Lines(" 5 ", 20), std::nullopt,
        "5 5 5 5 5 5 5 5 5 5 5 5 5 5 5 5 5 5 5", true, 6},
-      {"two numbers on one line shift the later slots",
-       " 1 \r\n 2 3 \r\n" + Lines(" 4 ", 17), std::nullopt,
-       "1 2 3 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4", true, 2},
-      {"exponent form: 12345680, as the target shows", Lines(" 1.234568E+07 ", 19),
-       std::nullopt, testing::Words(Lines("1.234568E+07", 19)), true, 12345681},
+      {"two numbers on one line shift the later slots", " 1 \r\n 2 3 \r\n" + Lines(" 4 ", 17),
+       std::nullopt, "1 2 3 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4 4", true, 2},
+      {"exponent form: 12345680, as the target shows", Lines(" 1.234568E+07 ", 19), std::nullopt,
+       testing::Words(Lines("1.234568E+07", 19)), true, 12345681},
       {"values without digits read as 0", Lines("abc", 19), std::nullopt, kZeros, false, 1},
       {"a value beyond the single range", " 7 \r\n 1E+39 \r\n" + Lines(" 0 ", 17),
-       FailureCode::Overflow, "7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
-       true, 8},
+       FailureCode::Overflow, "7 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", true, 8},
   };
   for (const LoadCase& c : cases) {
     MemoryBoard board;
@@ -82,9 +80,9 @@ TEST(SaveState, WritesNineteenPrintedNumbersAndKeepsTheReservedSlot) {
   LoadState(context);
   context.totals.speedCount[0] = -3;
   SaveState(context);
-  EXPECT_EQ(board.fileSystem.File(kStateFilePath),
-            " 1046 \r\n-3 \r\n" + Lines(" 2 ", 6) + " 77 \r\n" + Lines(" 2 ", 9) +
-                " 1.234568E+07 \r\n");
+  EXPECT_EQ(
+      board.fileSystem.File(kStateFilePath),
+      " 1046 \r\n-3 \r\n" + Lines(" 2 ", 6) + " 77 \r\n" + Lines(" 2 ", 9) + " 1.234568E+07 \r\n");
   LoadState(board.NewRun());
   EXPECT_EQ(board.context().totals.newMembers, 12345680);
 }
@@ -101,8 +99,8 @@ TEST(CreateState, ClosesEveryFileAndWritesTheValuesAsTheyStand) {
 }
 
 TEST(SaveState, AFailingWriteLeavesThePreviousFileWhole) {
-  for (const FileOperation failing : {FileOperation::Write, FileOperation::Flush,
-                                      FileOperation::Rename}) {
+  for (const FileOperation failing :
+       {FileOperation::Write, FileOperation::Flush, FileOperation::Rename}) {
     MemoryBoard board;
     const std::string previous = " 41 \r\n" + Lines(" 1 ", 18);
     board.fileSystem.SetFile(kStateFilePath, previous);

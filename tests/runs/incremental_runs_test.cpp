@@ -35,8 +35,10 @@ TEST(IncrementalRuns, GrowingLogCountsAsOneRunOverTheWhole) {
   std::mt19937_64 random(20240611);
   int splits = 0;
   for (std::uint64_t trial = 0; trial < 25; ++trial) {
-    const auto log = loggen::GenerateLog(
-        {.seed = trial, .targetBytes = 4000 + random() % 40000, .firstCaller = static_cast<std::uint32_t>(1 + random() % 5000)});
+    const auto log =
+        loggen::GenerateLog({.seed = trial,
+                             .targetBytes = 4000 + random() % 40000,
+                             .firstCaller = static_cast<std::uint32_t>(1 + random() % 5000)});
     // Cuts at caller lines (the same one twice now and then: a night without callers).
     std::vector<std::size_t> cuts;
     const std::size_t versions = 2 + random() % 8;

@@ -10,9 +10,9 @@
 namespace clogstat::testing {
 
 inline constexpr const char* kSlotNames[RunTotals::kSlots] = {
-    "last",      "1200",      "2400",    "4800",    "9600",      "12000",  "14400",
-    "16800",     "reserved",  "color",   "rip",     "bulletins", "lakota", "comments",
-    "passwords", "downloads", "uploads", "doors",   "new"};
+    "last",      "1200",      "2400",    "4800",  "9600",      "12000",  "14400",
+    "16800",     "reserved",  "color",   "rip",   "bulletins", "lakota", "comments",
+    "passwords", "downloads", "uploads", "doors", "new"};
 
 // "name=value" of every slot that differs, in slot order ("last=7 2400=1").
 inline std::string SlotChanges(RunTotals before, RunTotals after) {

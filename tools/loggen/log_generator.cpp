@@ -37,12 +37,17 @@ bool LogGenerator::Next(std::string& out) {
     headerWritten_ = true;
     return true;
   }
-  const bool complete = counts_.bytes >= options_.targetBytes || nextCaller_ > kLastCallerNumber;
-  while (!complete && (pending_.empty() || pending_.front().logOff > clock_)) StartSession();
+  while (!Complete() && (pending_.empty() || pending_.front().logOff > clock_)) StartSession();
   if (pending_.empty()) return false;
   Emit(pending_.front(), out);
   pending_.pop_front();
   return true;
+}
+
+// No more sessions begin: the log is long enough, or the caller numbers
+// have used up their seven digits.
+bool LogGenerator::Complete() const {
+  return counts_.bytes >= options_.targetBytes || nextCaller_ > kLastCallerNumber;
 }
 
 // The next caller logs on at clock_ on the node that is free first, and the
@@ -54,8 +59,9 @@ void LogGenerator::StartSession() {
     clock_ = *node;
     return;
   }
-  Session session = MakeSession(random_, nextCaller_++, static_cast<int>(node - nodeFreeAt_.begin()) + 1,
-                                clock_, FirstDay(options_.seed));
+  Session session =
+      MakeSession(random_, nextCaller_++, static_cast<int>(node - nodeFreeAt_.begin()) + 1, clock_,
+                  FirstDay(options_.seed));
   *node = session.logOff + 30;
   clock_ += random_.Between(60, 3 * 3600) / static_cast<int>(nodeFreeAt_.size());
   const auto at = std::upper_bound(pending_.begin(), pending_.end(), session.logOff,

@@ -32,10 +32,26 @@ struct GeneratorOptions {
 
 // The state file's slots, in its order.
 enum Slot : int {
-  kLastCaller, kSpeed1200, kSpeed2400, kSpeed4800, kSpeed9600, kSpeed12000, kSpeed14400,
-  kSpeed16800, kReservedTotal, kUsedColor, kRipColor, kBulletinsRead, kLakotaQwk,
-  kCommentsToSysop, kFailedPassword, kFilesDownloaded, kFilesUploaded, kDoorsUsed,
-  kNewMembers, kSlotCount
+  kLastCaller,
+  kSpeed1200,
+  kSpeed2400,
+  kSpeed4800,
+  kSpeed9600,
+  kSpeed12000,
+  kSpeed14400,
+  kSpeed16800,
+  kReservedTotal,
+  kUsedColor,
+  kRipColor,
+  kBulletinsRead,
+  kLakotaQwk,
+  kCommentsToSysop,
+  kFailedPassword,
+  kFilesDownloaded,
+  kFilesUploaded,
+  kDoorsUsed,
+  kNewMembers,
+  kSlotCount
 };
 
 // What a first run over the log written so far gives.
@@ -52,7 +68,7 @@ struct ExpectedCounts {
 struct Session {
   std::uint32_t caller = 0;
   int node = 1;
-  std::int64_t logOn = 0;   // seconds since the log's first midnight
+  std::int64_t logOn = 0;  // seconds since the log's first midnight
   std::int64_t logOff = 0;
   std::string block;
   std::array<std::uint64_t, kSlotCount> added{};
@@ -72,6 +88,7 @@ class LogGenerator {
   const ExpectedCounts& counts() const { return counts_; }
 
  private:
+  bool Complete() const;
   void StartSession();
   void Emit(const Session& session, std::string& out);
 
@@ -80,9 +97,9 @@ class LogGenerator {
   ExpectedCounts counts_;
   bool headerWritten_ = false;
   std::uint32_t nextCaller_;
-  std::int64_t clock_;                     // the next log-on
-  std::vector<std::int64_t> nodeFreeAt_;   // per node
-  std::deque<Session> pending_;            // sessions not yet logged off, by log-off
+  std::int64_t clock_;                    // the next log-on
+  std::vector<std::int64_t> nodeFreeAt_;  // per node
+  std::deque<Session> pending_;           // sessions not yet logged off, by log-off
 };
 
 // A whole log in memory, with the offsets of its caller lines: the log cut

@@ -30,7 +30,8 @@ std::string SlotsLine(const loggen::ExpectedCounts& counts) {
 std::vector<long> CallerNumbers(const loggen::GeneratedLog& log) {
   std::vector<long> numbers;
   for (const std::size_t offset : log.callerOffsets)
-    numbers.push_back(static_cast<long>(ParseNumber(std::string_view(log.bytes).substr(offset + 8, 7))));
+    numbers.push_back(
+        static_cast<long>(ParseNumber(std::string_view(log.bytes).substr(offset + 8, 7))));
   return numbers;
 }
 
@@ -64,7 +65,8 @@ TEST(LogGenerator, CallerLinesBeginTheBlocksAfterTheHeader) {
     }
   }
   const std::vector<long> numbers = CallerNumbers(log);
-  for (std::size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], 1041 + static_cast<long>(i));
+  for (std::size_t i = 0; i < numbers.size(); ++i)
+    EXPECT_EQ(numbers[i], 1041 + static_cast<long>(i));
   EXPECT_EQ(log.counts.callers, numbers.size());
 }
 
@@ -75,6 +77,16 @@ TEST(LogGenerator, SeveralNodesWriteBlocksInLogOffOrder) {
   EXPECT_EQ(std::set<long>(numbers.begin(), numbers.end()).size(), numbers.size());
   EXPECT_EQ(*std::max_element(numbers.begin(), numbers.end()), static_cast<long>(numbers.size()));
   EXPECT_NE(log.bytes.find("(Node 4)"), std::string::npos);
+}
+
+TEST(LogGenerator, CallerNumbersStopAtSevenDigits) {
+  for (int nodes : {1, 3}) {
+    const auto log =
+        GenerateLog({.seed = 1, .targetBytes = 1 << 20, .firstCaller = 9999990, .nodes = nodes});
+    const std::vector<long> numbers = CallerNumbers(log);
+    EXPECT_EQ(numbers.size(), 10u) << nodes;
+    EXPECT_EQ(*std::max_element(numbers.begin(), numbers.end()), 9999999) << nodes;
+  }
 }
 
 TEST(LogGenerator, HoldsSpeedsOfEveryClassAndOfNone) {
@@ -88,12 +100,14 @@ TEST(LogGenerator, HoldsSpeedsOfEveryClassAndOfNone) {
 TEST(LogGenerator, CountsAreWhatTheScanCounts) {
   for (int nodes : {1, 2, 5}) {
     for (std::uint64_t seed : {1, 2, 3}) {
-      const auto log = GenerateLog({.seed = seed, .targetBytes = 150000, .firstCaller = 77, .nodes = nodes});
+      const auto log =
+          GenerateLog({.seed = seed, .targetBytes = 150000, .firstCaller = 77, .nodes = nodes});
       testing::MemoryBoard board;
       board.fileSystem.SetFile(testing::kLogPath, log.bytes);
       Context& context = board.NewRun();
       context.board.workDir = "C:\\SF\\WORK";
-      EXPECT_EQ(testing::FailureOf([&] { ScanCallersLog(context); }), FailureCode::InputPastEndOfFile);
+      EXPECT_EQ(testing::FailureOf([&] { ScanCallersLog(context); }),
+                FailureCode::InputPastEndOfFile);
       EXPECT_EQ(testing::TotalsLine(context.totals), SlotsLine(log.counts)) << nodes << " " << seed;
       EXPECT_EQ(context.scan.startDate, log.counts.startDate);
       EXPECT_EQ(context.scan.startCaller, log.counts.startCaller);

@@ -11,17 +11,17 @@ namespace {
 // None of these begins with a keyword, has "#" in column 8, "Door" in
 // columns 10 to 13 of a line or "called at " in it.
 constexpr std::string_view kNames[] = {
-    "Walt Olsen",   "Nancy Kowalski", "Ed Turner",   "Heidi Lindquist", "Doug Baker",
-    "Tina Nguyen",  "Gary Fischer",   "Linda Hart",  "Mike Sorensen",   "Pat O'Brien",
-    "Joe Vance",    "Karen Miller",   "Amy Chen",    "Bob Jensen",      "Carol Peters",
-    "Dan Hughes",   "Erin Walsh",     "Frank Novak", "Gina Russo",      "Iris Larson",
-    "Lou Garcia",   "Ned Ward",       "Paul Berg",   "Rita Stone",      "Ulla Krantz"};
+    "Walt Olsen",  "Nancy Kowalski", "Ed Turner",   "Heidi Lindquist", "Doug Baker",
+    "Tina Nguyen", "Gary Fischer",   "Linda Hart",  "Mike Sorensen",   "Pat O'Brien",
+    "Joe Vance",   "Karen Miller",   "Amy Chen",    "Bob Jensen",      "Carol Peters",
+    "Dan Hughes",  "Erin Walsh",     "Frank Novak", "Gina Russo",      "Iris Larson",
+    "Lou Garcia",  "Ned Ward",       "Paul Berg",   "Rita Stone",      "Ulla Krantz"};
 constexpr std::string_view kCities[] = {"Ames",      "Des Moines", "Cedar Rapids", "Sioux City",
                                         "Davenport", "Dubuque",    "Waterloo"};
 constexpr std::string_view kStates[] = {"IA", "MN", "NE", "WI"};
 constexpr std::string_view kConferences[] = {"General", "Files", "Sysop", "Programming", "Games"};
-constexpr std::string_view kDoors[] = {"LORD",       "TradeWars 2002", "Lakota QWK", "Usurper",
-                                       "Global War", "BRE",            "Lakota QWK"};
+constexpr std::string_view kDoors[] = {
+    "LORD", "TradeWars 2002", "Lakota QWK", "Usurper", "Global War", "BRE", "Lakota QWK"};
 constexpr std::string_view kMailDoor = "Lakota QWK";
 constexpr std::string_view kFiles[] = {"TELIX322.ZIP", "QMPRO.ZIP",   "DOOM19S.ZIP", "PKZ204G.EXE",
                                        "SFNODE13.ZIP", "WOLF3D.ZIP",  "ARJ241A.EXE", "4DOS50.ZIP",
@@ -37,9 +37,15 @@ struct Speed {
   int weight;
   int slot;  // none: -1
 };
-constexpr Speed kSpeeds[] = {{300, 3, -1},          {1200, 5, kSpeed1200},  {2400, 24, kSpeed2400},
-                             {4800, 5, kSpeed4800}, {9600, 15, kSpeed9600}, {12000, 5, kSpeed12000},
-                             {14400, 24, kSpeed14400}, {16800, 8, kSpeed16800}, {19200, 6, -1},
+constexpr Speed kSpeeds[] = {{300, 3, -1},
+                             {1200, 5, kSpeed1200},
+                             {2400, 24, kSpeed2400},
+                             {4800, 5, kSpeed4800},
+                             {9600, 15, kSpeed9600},
+                             {12000, 5, kSpeed12000},
+                             {14400, 24, kSpeed14400},
+                             {16800, 8, kSpeed16800},
+                             {19200, 6, -1},
                              {28800, 5, -1}};
 
 const Speed& PickSpeed(Random& random) {
@@ -90,7 +96,8 @@ class BlockWriter {
 void WriteConnection(Random& random, BlockWriter& line, Session& session, std::string_view name,
                      std::int64_t firstDay) {
   line.Text(name);
-  if (random.Chance(3)) line.Text(" of ").Text(Pick(random, kCities)).Text(", ").Text(Pick(random, kStates));
+  if (random.Chance(3))
+    line.Text(" of ").Text(Pick(random, kCities)).Text(", ").Text(Pick(random, kStates));
   line.Text(" called at ");
   AppendTime(session.block, session.logOn);
   line.Text(" on ");
@@ -108,21 +115,42 @@ void WriteConnection(Random& random, BlockWriter& line, Session& session, std::s
 void WriteActivity(Random& random, BlockWriter& line) {
   switch (random.Weighted({20, 8, 15, 12, 15, 5, 10, 5, 5})) {
     case 0:
-      return line.Text("Read ").Between(1, 150).Text(" messages in conference ").Text(Pick(random, kConferences)).End();
+      return line.Text("Read ")
+          .Between(1, 150)
+          .Text(" messages in conference ")
+          .Text(Pick(random, kConferences))
+          .End();
     case 1:
-      return line.Text("Public message #").Between(100, 9999).Text(" entered in conference ").Text(Pick(random, kConferences)).End();
+      return line.Text("Public message #")
+          .Between(100, 9999)
+          .Text(" entered in conference ")
+          .Text(Pick(random, kConferences))
+          .End();
     case 2:
       return line.Text("Bulletin #").Between(1, 12).Text(" viewed").End(kBulletinsRead);
     case 3: {
       const std::string_view door = Pick(random, kDoors);
       line.Text("Executed Door: ").Text(door).End(kDoorsUsed);
-      if (door == kMailDoor) line.Text("LAKOTA QWK: ").Between(0, 300).Text(" messages packed").End(kLakotaQwk);
+      if (door == kMailDoor)
+        line.Text("LAKOTA QWK: ").Between(0, 300).Text(" messages packed").End(kLakotaQwk);
       return;
     }
     case 4:
-      return line.Text("Downloaded ").Text(Pick(random, kFiles)).Text(" (").Between(1000, 2500000).Text(" bytes) via ").Text(Pick(random, kProtocols)).End(kFilesDownloaded);
+      return line.Text("Downloaded ")
+          .Text(Pick(random, kFiles))
+          .Text(" (")
+          .Between(1000, 2500000)
+          .Text(" bytes) via ")
+          .Text(Pick(random, kProtocols))
+          .End(kFilesDownloaded);
     case 5:
-      return line.Text("Uploaded ").Text(Pick(random, kFiles)).Text(" (").Between(1000, 900000).Text(" bytes) via ").Text(Pick(random, kProtocols)).End(kFilesUploaded);
+      return line.Text("Uploaded ")
+          .Text(Pick(random, kFiles))
+          .Text(" (")
+          .Between(1000, 900000)
+          .Text(" bytes) via ")
+          .Text(Pick(random, kProtocols))
+          .End(kFilesUploaded);
     case 6:
       return line.Text("Listed files in area ").Between(1, 30).End();
     case 7:
@@ -137,7 +165,10 @@ bool WritePasswords(Random& random, BlockWriter& line) {
   if (!random.Chance(8)) return true;
   const int attempts = random.Between(1, 3);
   for (int attempt = 1; attempt <= attempts; ++attempt)
-    line.Text("Incorrect password entered (attempt ").Number(static_cast<std::uint64_t>(attempt)).Text(")").End(kFailedPassword);
+    line.Text("Incorrect password entered (attempt ")
+        .Number(static_cast<std::uint64_t>(attempt))
+        .Text(")")
+        .End(kFailedPassword);
   if (attempts < 3 || random.Chance(50)) return true;
   line.Text("Disconnected after 3 bad passwords").End();
   return false;
@@ -149,9 +180,15 @@ void WriteVisit(Random& random, BlockWriter& line) {
     line.Text("Questionnaire answered").End();
   }
   switch (random.Weighted({60, 10, 30})) {
-    case 0: line.Text("ANSI Color graphics selected").End(kUsedColor); break;
-    case 1: line.Text("RIP Color graphics detected").End(kRipColor); break;
-    default: line.Text("ASCII text mode selected").End(); break;
+    case 0:
+      line.Text("ANSI Color graphics selected").End(kUsedColor);
+      break;
+    case 1:
+      line.Text("RIP Color graphics detected").End(kRipColor);
+      break;
+    default:
+      line.Text("ASCII text mode selected").End();
+      break;
   }
   for (int n = random.Between(0, 7); n > 0; --n) WriteActivity(random, line);
 }
@@ -167,7 +204,13 @@ Session MakeSession(Random& random, std::uint32_t caller, int node, std::int64_t
   BlockWriter line(random, session);
   const std::string_view name = Pick(random, kNames);
   line.Text("Caller #").Number(caller);
-  if (random.Chance(3)) line.Text("  ").Text(name).Text(", ").Text(Pick(random, kCities)).Text(", ").Text(Pick(random, kStates));
+  if (random.Chance(3))
+    line.Text("  ")
+        .Text(name)
+        .Text(", ")
+        .Text(Pick(random, kCities))
+        .Text(", ")
+        .Text(Pick(random, kStates));
   line.End();
   WriteConnection(random, line, session, name, firstDay);
   int minutes = 1;

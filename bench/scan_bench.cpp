@@ -1,0 +1,76 @@
+// The scan over a generated callers log held in memory, in MB/s: reading
+// and classifying together, and classifying records already cut.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "app/context.h"
+#include "loggen/log_generator.h"
+#include "platform/memory_file_system.h"
+#include "scan/log_reader.h"
+#include "scan/record_classifier.h"
+#include "textio/failure.h"
+
+namespace clogstat {
+namespace {
+
+constexpr const char* kLogPath = "C:\\SF\\WORK\\CALLERS.LOG";
+
+class NoClock : public Clock {
+ public:
+  LocalTime Now() override { return {}; }
+};
+class NoStreams : public StandardStreams {
+ public:
+  void WriteOutput(std::string_view) override {}
+  void WriteWarning(std::string_view) override {}
+  bool Interactive() override { return false; }
+  void Pause() override {}
+};
+
+const std::string& Log() {
+  static const std::string log = loggen::GenerateLog({.seed = 7, .targetBytes = 64u << 20}).bytes;
+  return log;
+}
+
+void BM_ScanCallersLog(benchmark::State& state) {
+  MemoryFileSystem fileSystem;
+  fileSystem.SetFile(kLogPath, Log());
+  NoClock clock;
+  NoStreams streams;
+  for (auto _ : state) {
+    Context context({fileSystem, clock, streams, nullptr});
+    context.board.workDir = "C:\\SF\\WORK";
+    try {
+      ScanCallersLog(context);
+    } catch (const RunFailure&) {
+    }
+    context.files.CloseAllFiles();
+    benchmark::DoNotOptimize(context.totals.lastCaller);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Log().size()));
+}
+BENCHMARK(BM_ScanCallersLog)->Unit(benchmark::kMillisecond);
+
+void BM_ClassifyRecord(benchmark::State& state) {
+  std::vector<std::string_view> records;
+  const std::string_view log = Log();
+  for (std::size_t at = 0; at < log.size();) {
+    const std::size_t end = log.find("\r\n", at);
+    records.push_back(log.substr(at, end - at));
+    at = end + 2;
+  }
+  MemoryFileSystem fileSystem;
+  NoClock clock;
+  NoStreams streams;
+  Context context({fileSystem, clock, streams, nullptr});
+  for (auto _ : state)
+    for (const std::string_view record : records) ClassifyRecord(context, record);
+  benchmark::DoNotOptimize(context.totals.lastCaller);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * log.size()));
+}
+BENCHMARK(BM_ClassifyRecord)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace clogstat

@@ -1,0 +1,237 @@
+#!/usr/bin/env bash
+# The console on a real terminal: clogstat runs in an 80x25 tmux pane and the
+# pane is read back cell by cell with its colours.
+#  (a) a board whose display directory is missing: the run stops after the
+#      scan, and the box, the title lines and the progress panel stay on the
+#      screen with the stop report at the cursor (first pass and restarted
+#      pass);
+#  (b) a normal run leaves the screen cleared in light grey on black;
+#  (c) control bytes in the dates of the log show as their pictures and never
+#      move the cursor, ring, or change a mode of the terminal.
+source "$(dirname "$0")/lib.sh"
+
+command -v tmux >/dev/null || { apt-get update -qq && apt-get install -y -qq tmux >/dev/null; }
+command -v python3 >/dev/null || { apt-get update -qq && apt-get install -y -qq python3 >/dev/null; }
+
+export LANG=C.UTF-8
+socket="clogstat-e2e-$$"
+trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$drive"' EXIT
+cat >"$drive/tmux.conf" <<'EOF'
+set -g status off
+set -g monitor-bell on
+set -g bell-action any
+EOF
+tmx() { tmux -L "$socket" -f "$drive/tmux.conf" -u "$@"; }
+
+# A board on its own drive C:, with the display directory given.
+make_board() {
+  local board=$1 display=$2
+  mkdir -p "$board/SF/WORK"
+  printf '0000000\r\nTest Board\r\nC:\\SF\\WORK\r\nC:\\SF\\%s\r\nBULLET8.BBS\r\nBULLET8.CLR\r\n' \
+    "$display" >"$board/SF/WORK/CLOGSTAT.CFG"
+}
+zero_state() { printf ' 0 \r\n%.0s' {1..19} >"$1/SF/WORK/CLOGHIST.DAT"; }
+# A log whose header carries the start date $2 and whose callers 1041 to 1043
+# call on 06-01-94, 06-01-94 and the date $3 (8 bytes each, any bytes).
+make_log() {
+  local log=$1/SF/WORK/CALLERS.LOG
+  printf 'SPITFIRE v3.40 Callers Log         Log Started: %s\r\n' "$2" >"$log"
+  local number date
+  for number in 1041 1042 1043; do
+    date='06-01-94'
+    [ "$number" = 1043 ] && date=$3
+    printf 'Caller #%s\r\nWalt Olsen called at 06:15:17 on %s (Node 1) Speed: 2400 bps\r\n' \
+      "$number" "$date" >>"$log"
+    printf 'Bulletin #3 viewed\r\nWalt Olsen logged off at 06:41:03 after 25 min\r\n%s\r\n' \
+      "$(printf -- '-%.0s' {1..79})" >>"$log"
+  done
+}
+
+# Runs clogstat on the board in a fresh 80x25 pane (standard input and output
+# the terminal, as a sysop starts it) and leaves the pane open afterwards;
+# sets $status and writes the pane, with its colours, to $board/pane.
+run_in_pane() {
+  local board=$1
+  tmx kill-server 2>/dev/null || true
+  rm -f "$board/go" "$board/status"
+  tmx new-session -d -s run -x 80 -y 25 \
+    "while [ ! -e '$board/go' ]; do sleep 0.05; done; cd '$board' &&
+     CLOGSTAT_DRIVE_C='$board' '$clogstat'; echo \$? >'$board/status'; exec sleep 600"
+  tmx set-hook -g alert-bell "run-shell 'touch $board/bell'"
+  tmx select-pane -t run -T before
+  expect_eq "$(tmx display -p -t run '#{pane_width}x#{pane_height}')" 80x25 "pane size"
+  touch "$board/go"
+  local waited=0
+  until [ -s "$board/status" ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+    [ "$waited" -lt 300 ] || fail "clogstat did not end within 30 s"
+  done
+  status=$(<"$board/status")
+  tmx capture-pane -p -e -N -t run >"$board/pane"
+  tmx display -p -t run '#{pane_title} alt=#{alternate_on} insert=#{insert_flag} keypad=#{keypad_flag} origin=#{origin_flag} wrap=#{wrap_flag} cursor=#{cursor_flag} at=#{cursor_x},#{cursor_y} bell=#{window_bell_flag}' \
+    >"$board/modes"
+}
+
+# Checks the captured pane against expectations, one per line:
+#   ROW COLUMN COLOURS TEXT   the text from that cell on, in those colours
+#   ROW COLUMN COLOURS ~REGEX the same, the text from there matching a pattern
+# COLOURS is "fg/bg" in SGR codes (93/44 is yellow on blue), or "-" for any.
+# TEXT is UTF-8 with the escapes of printf (\u2554 ...).
+check_pane() {
+  python3 - "$1" "$2" <<'EOF'
+import re, sys
+
+# tmux writes an SGR sequence only where the colours change, also from the
+# end of one line to the next.
+def cells(path):
+    screen = []
+    fg = bg = "-"
+    for line in open(path, encoding="utf-8").read().split("\n")[:25]:
+        row, i = [], 0
+        while i < len(line):
+            m = re.match(r"\x1b\[([0-9;]*)m", line[i:])
+            if m:
+                for p in (m.group(1) or "0").split(";"):
+                    n = int(p or 0)
+                    if n == 0: fg = bg = "-"
+                    elif 30 <= n <= 37 or 90 <= n <= 97: fg = str(n)
+                    elif n == 39: fg = "-"
+                    elif 40 <= n <= 47: bg = str(n)
+                    elif n == 49: bg = "-"
+                i += m.end()
+                continue
+            row.append((line[i], fg + "/" + bg))
+            i += 1
+        screen.append(row + [(" ", "-/-")] * (80 - len(row)))
+    return screen + [[(" ", "-/-")] * 80] * (25 - len(screen))
+
+screen = cells(sys.argv[1])
+failures = 0
+for expectation in open(sys.argv[2], encoding="utf-8").read().splitlines():
+    row, column, colours, text = expectation.split(" ", 3)
+    row, column = int(row), int(column)
+    text = text.encode().decode("unicode_escape")
+    rest = "".join(c for c, _ in screen[row - 1][column - 1:])
+    if text.startswith("~"):
+        match = re.match(text[1:], rest)
+        shown = match.group(0) if match else rest.rstrip()
+        ok = match is not None
+    else:
+        shown = rest[:len(text)]
+        ok = shown == text
+    got = screen[row - 1][column - 1:column - 1 + len(shown)]
+    if colours != "-":
+        ok = ok and all(k == colours for _, k in got)
+    if not ok:
+        failures += 1
+        print(f"FAIL: row {row} column {column}: expected [{text}] in {colours}, got [{shown}] in "
+              + ",".join(sorted({k for _, k in got})), file=sys.stderr)
+sys.exit(1 if failures else 0)
+EOF
+}
+
+# What the title screen and the panel show for the log of make_log.
+box_expectations() {
+  local top="\u2554$(printf '\\u2550%.0s' {1..74})\u2557"
+  local sep="\u2560$(printf '\\u2550%.0s' {1..74})\u2563"
+  printf '%s\n' \
+    "1 1 93/44  $top " \
+    "2 1 93/44  \u2551                  Quillon Board Activity Chart Generator                  \u2551 " \
+    "3 1 93/44  \u2551$(printf ' %.0s' {1..74})\u2551 " \
+    "4 31 93/44 For SpitFire v3.40" \
+    "6 27 93/44 Written by: Quillon Design" \
+    "8 6 93/44 clogstat 1.0 \u25a0 Callers Log Statistics \u25a0 Quillon Design \u25a0 Free to use" \
+    "8 74 93/44    \u2551 " \
+    "10 1 93/44  $sep " \
+    "13 1 93/44  $sep " \
+    "17 1 93/44  $sep " \
+    "21 1 93/44  \u2560\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2557" \
+    "22 1 93/44  \u2551 " \
+    "22 4 93/44 ~[0-2][0-9]:[0-5][0-9]:[0-5][0-9]" \
+    "22 12 93/44  \u2551" \
+    "23 1 93/44  \u255a\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2569$(printf '\\u2550%.0s' {1..63})\u255d " \
+    "11 1 93/44  \u2551 Starting Date:  " \
+    "11 32 93/44 Starting Caller #" \
+    "11 49 92/44  1041 " \
+    "11 60 93/44 PROCESSED:" \
+    "12 1 93/44  \u2551 Last Date:      " \
+    "12 32 93/44  Current Caller #" \
+    "12 49 92/44  1043 " \
+    "12 62 96/44 [ 2 ]"
+}
+
+# The stop report at the cursor, which the last date left at row 13,
+# column 1, in the colours in force; "Hit any key" since both standard
+# streams are the terminal.
+report_expectations() {
+  printf '%s\n' \
+    "14 1 93/44 ~Path not found in line No line number in module CLOG_108 at address [0-9A-F]{4}:[0-9A-F]{4}" \
+    "16 1 93/44 Hit any key to return to system"
+}
+
+# (a) The display directory does not exist; first pass, then restarted pass.
+for pass in first restarted; do
+  board="$drive/$pass"
+  make_board "$board" NOSUCHDIR
+  make_log "$board" 06-01-94 06-02-94
+  [ "$pass" = first ] && zero_state "$board"
+  run_in_pane "$board"
+  expect_eq "$status" 1 "(a) $pass pass: exit status of a stopped run"
+  outside=37/40
+  [ "$pass" = restarted ] && outside=93/44
+  {
+    box_expectations
+    echo "11 20 92/44 06-01-94"
+    echo "12 20 92/44 06-02-94"
+    report_expectations
+    for row in 1 5 9 18 23; do echo "$row 79 $outside   "; done
+    echo "24 1 $outside $(printf ' %.0s' {1..80})"
+    echo "25 1 37/40 $(printf ' %.0s' {1..80})"
+  } >"$board/expected"
+  check_pane "$board/pane" "$board/expected" || fail "(a) $pass pass: the screen after the stop"
+  [ -s "$board/SF/WORK/CLOGHIST.DAT" ] || fail "(a) $pass pass: state not saved"
+done
+
+# (b) A normal run.
+board="$drive/normal"
+make_board "$board" DISPLAY
+mkdir -p "$board/SF/DISPLAY"
+make_log "$board" 06-01-94 06-02-94
+run_in_pane "$board"
+expect_eq "$status" 0 "(b) exit status"
+for row in $(seq 1 25); do echo "$row 1 37/40 $(printf ' %.0s' {1..80})"; done >"$board/expected"
+check_pane "$board/pane" "$board/expected" || fail "(b) the screen after a normal run"
+[[ "$(<"$board/modes")" == *" at=0,0 "* ]] || fail "(b) cursor not home: $(<"$board/modes")"
+[ -s "$board/SF/DISPLAY/BULLET8.BBS" ] || fail "(b) no plain bulletin"
+
+# (c) Control bytes in the start date and in the last date: each pair of
+# 8-byte dates, with the pictures they must show as.
+hostile=(
+  '\a\b\t\f\033[2J'       '\u2022\u25d8\u25cb\u2640\u2190[2J'
+  '\033[?1049h'           '\u2190[?1049h'
+  '\033[5;5H\016\a'       '\u2190[5;5H\u266b\u2022'
+  '\033c\033]0;X\a'       '\u2190c\u2190]0;X\u2022'
+  '\033[4h\033=\177\233'  '\u2190[4h\u2190=\u2302\u00a2'
+  '\033[?25l\0337'        '\u2190[?25l\u21907'
+)
+for ((i = 0; i < ${#hostile[@]}; i += 4)); do
+  board="$drive/hostile$i"
+  make_board "$board" NOSUCHDIR
+  zero_state "$board"
+  make_log "$board" "$(printf "${hostile[i]}")" "$(printf "${hostile[i + 2]}")"
+  run_in_pane "$board"
+  expect_eq "$status" 1 "(c) exit status"
+  {
+    box_expectations
+    echo "11 20 92/44 ${hostile[i + 1]}"
+    echo "12 20 92/44 ${hostile[i + 3]}"
+    report_expectations
+  } >"$board/expected"
+  check_pane "$board/pane" "$board/expected" || fail "(c) dates ${hostile[i]} and ${hostile[i + 2]}"
+  expect_eq "$(<"$board/modes")" \
+    "before alt=0 insert=0 keypad=0 origin=0 wrap=1 cursor=1 at=0,16 bell=0" \
+    "(c) terminal modes after dates ${hostile[i]} and ${hostile[i + 2]}"
+  [ ! -e "$board/bell" ] || fail "(c) the terminal rang"
+done
+echo "console_tmux: all cases passed"

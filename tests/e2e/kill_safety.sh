@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# SIGKILL at random moments never loses or double-counts the totals. The
+# callers log grows by whole caller blocks between runs, as the host appends
+# them; each run is killed at a random moment, then run again to its end, as
+# the next nightly event would. After every kill the state file is the one
+# before the run, the one the run was writing, or (on the first run) the one
+# a first run creates, whole; each bulletin is absent or whole; the only
+# strays are the temporary files beside the written files, one each at
+# most, and a run to the end leaves none. At the end the state file equals
+# that of one uninterrupted run over the whole log.
+source "$(dirname "$0")/lib.sh"
+kills=${CLOGSTAT_KILLS:-50}
+RANDOM=20261222
+reference=$(mktemp -d "${TMPDIR:-/tmp}/clogstat-ref.XXXXXX")
+trap 'rm -rf "$drive" "$reference"' EXIT
+for board in "$drive" "$reference"; do mkdir -p "$board/SF/WORK" "$board/SF/DISPLAY"; done
+full=$reference/SF/WORK/CALLERS.LOG
+log=$drive/SF/WORK/CALLERS.LOG
+"$loggen" --seed 11 --size $((64 * 1024 * 1024)) --output "$full" >/dev/null
+
+start=$(date +%s%N)
+(cd "$reference" && CLOGSTAT_DRIVE_C="$reference" "$clogstat" </dev/null >/dev/null)
+duration_us=$((($(date +%s%N) - start) / 1000))
+expected=$(cat "$reference/SF/WORK/CLOGHIST.DAT")
+zeros=$(printf ' 0 \r\n%.0s' {1..19})
+
+# Where the log grows to before each run: the starts of caller blocks (a
+# caller line right after a separator), spread evenly, then its whole size.
+size=$(stat -c %s "$full")
+mapfile -t blocks < <(grep -a -b -B1 '^Caller #' "$full" | grep -a -A1 -- '^[0-9]*--------' |
+  sed -n 's/^\([0-9]*\):Caller #.*/\1/p')
+cuts=()
+for ((k = 1; k < kills; k++)); do cuts+=("${blocks[$((k * ${#blocks[@]} / kills))]}"); done
+cuts+=("$size")
+
+strays() {
+  find "$drive/SF" -type f | grep -v -E '/(CALLERS\.LOG|CLOGSTAT\.CFG|CLOGHIST\.DAT|BULLET8\.BBS|BULLET8\.CLR)$' || true
+}
+check_strays() {  # after what
+  local allowed=" " target file
+  for target in WORK/CLOGSTAT.CFG WORK/CLOGHIST.DAT DISPLAY/BULLET8.BBS DISPLAY/BULLET8.CLR; do
+    allowed+="$drive/SF/$target.clogstat-tmp "
+  done
+  for file in $(strays); do
+    [[ "$allowed" == *" $file "* ]] || fail "$1: a stray that is no temporary file of a target: $file"
+  done
+}
+check_bulletins() {  # after what
+  local target
+  for target in BULLET8.BBS BULLET8.CLR; do
+    [ -f "$drive/SF/DISPLAY/$target" ] || continue
+    expect_eq "$(tail -n 1 "$drive/SF/DISPLAY/$target")" \
+      "$(tail -n 1 "$reference/SF/DISPLAY/$target")" "$1: the end of $target"
+  done
+}
+state() { cat "$drive/SF/WORK/CLOGHIST.DAT" 2>/dev/null || echo absent; }
+
+interrupted=0
+before=absent
+grown=0
+: >"$log"
+for ((k = 1; k <= kills; k++)); do
+  cut=${cuts[$((k - 1))]}
+  dd if="$full" iflag=skip_bytes,count_bytes skip="$grown" count=$((cut - grown)) bs=1M \
+    status=none >>"$log"
+  grown=$cut
+  delay_us=$((RANDOM * 32768 + RANDOM))
+  delay_us=$((delay_us % (duration_us * cut / size + 1)))
+  (cd "$drive" && exec "$clogstat" </dev/null >/dev/null) &
+  pid=$!
+  sleep "$(printf '%d.%06d' $((delay_us / 1000000)) $((delay_us % 1000000)))"
+  kill -KILL "$pid" 2>/dev/null || true
+  status=0
+  wait "$pid" 2>/dev/null || status=$?
+  [ "$status" -ne 137 ] || interrupted=$((interrupted + 1))
+  check_strays "kill $k"
+  check_bulletins "kill $k"
+  killed=$(state)
+  (cd "$drive" && "$clogstat" </dev/null >/dev/null) || fail "run after kill $k failed"
+  [ -z "$(strays)" ] || fail "the run after kill $k left strays: $(strays)"
+  check_bulletins "run after kill $k"
+  after=$(state)
+  [ "$killed" == "$before" ] || [ "$killed" == "$after" ] || { [ "$k" -eq 1 ] && [ "$killed" == "$zeros" ]; } ||
+    fail "kill $k left a state file that is neither the old one nor the new one: $killed"
+  before=$after
+done
+cmp -s "$log" "$full" || fail "the log did not grow to its whole size"
+expect_eq "$(state)" "$expected" "state after $kills kills"
+[ "$interrupted" -gt $((kills / 4)) ] || fail "only $interrupted of $kills kills came while a run was working"
+echo "kills survived: $kills ($interrupted interrupted a run)"

@@ -1,0 +1,215 @@
+// The built program run as a sysop runs it: on real files in a scratch
+// drive C:, headless, one run after another.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "end_to_end/scratch_board.h"
+#include "loggen/log_generator.h"
+#include "support/excerpt_log.h"
+
+namespace clogstat {
+namespace {
+
+using testing::ScratchBoard;
+
+constexpr const char* kLog = "SF/WORK/CALLERS.LOG";
+constexpr const char* kState = "SF/WORK/CLOGHIST.DAT";
+constexpr const char* kConfig = "SF/WORK/CLOGSTAT.CFG";
+constexpr const char* kZeros = "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
+
+const std::string kHeader = "SPITFIRE v3.40 Callers Log         Log Started: 06-01-94\r\n";
+
+// The header, then a block per caller: caller line, one ANSI line, separator.
+std::string Log(std::vector<int> callers) {
+  std::string log = kHeader;
+  for (int caller : callers)
+    log += "Caller #" + std::to_string(caller) + "\r\nANSI Color graphics selected\r\n" +
+           std::string(79, '-') + "\r\n";
+  return log;
+}
+
+// A state file of the values given on one line.
+std::string StateFile(const std::string& values) {
+  std::string file;
+  std::istringstream in(values);
+  for (std::string value; in >> value;) file += " " + value + " \r\n";
+  return file;
+}
+
+std::string Bytes(std::uint64_t seed, std::size_t size) {
+  std::mt19937_64 random(seed);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random());
+  return bytes;
+}
+
+std::string SlotsLine(const loggen::ExpectedCounts& counts) {
+  std::string line;
+  for (const auto value : counts.slots) line += (line.empty() ? "" : " ") + std::to_string(value);
+  return line;
+}
+
+bool StartsWith(const std::string& text, const std::string& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+
+TEST(ProgramRuns, FirstRunWritesTheDefaultsCreatesTheStateAndCountsTheLog) {
+  ScratchBoard board;
+  board.Write(kLog, testing::kExcerptLog);
+  ASSERT_EQ(board.Run(), 0);
+  EXPECT_EQ(board.StateLine(), testing::kExcerptState);
+  const std::optional<std::string> config = board.Read(kConfig);
+  ASSERT_TRUE(config);
+  EXPECT_TRUE(StartsWith(*config, "0000000\r\nMoonrake 515 (Node 1)\r\nC:\\SF\\WORK\r\n"));
+  EXPECT_TRUE(board.Read("SF/DISPLAY/BULLET8.BBS"));
+  EXPECT_TRUE(board.Read("SF/DISPLAY/BULLET8.CLR"));
+  EXPECT_EQ(board.output, "");
+  EXPECT_EQ(board.errors, "");
+
+  // Both files present: one pass, nobody new, the same totals.
+  ASSERT_EQ(board.Run(), 0);
+  EXPECT_EQ(board.StateLine(), testing::kExcerptState);
+  EXPECT_EQ(board.Read(kConfig), config);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(board.Path("SF/WORK")), {}), 3);
+}
+
+TEST(ProgramRuns, CountsFromTheCallerAfterTheStoredOne) {
+  const struct {
+    const char* what;
+    std::optional<std::string> log;
+    const char* stored;
+    const char* saved;
+  } cases[] = {
+      {"no log", std::nullopt, "7 1 0 0 0 0 0 0 5 2 0 0 0 0 0 0 0 0 0",
+       "7 1 0 0 0 0 0 0 5 2 0 0 0 0 0 0 0 0 0"},
+      {"a log of one record", kHeader, "7 1 0 0 0 0 0 0 5 2 0 0 0 0 0 0 0 0 0",
+       "7 1 0 0 0 0 0 0 5 2 0 0 0 0 0 0 0 0 0"},
+      {"a log of two records", kHeader + "Caller #5\r\n", kZeros,
+       "5 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"},
+      {"resume from 41", Log({40, 41, 42, 43}), "41 1 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0 0 0",
+       "43 1 0 0 0 0 0 0 0 4 0 0 0 0 0 0 0 0 0"},
+      {"a fresh log that begins with the next caller", Log({42, 43}),
+       "41 1 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0 0 0", "43 1 0 0 0 0 0 0 0 4 0 0 0 0 0 0 0 0 0"},
+      {"a state file of 10 values is completed with zeros", std::nullopt, "3 3 3 3 3 3 3 3 3 3",
+       "3 3 3 3 3 3 3 3 3 3 0 0 0 0 0 0 0 0 0"},
+  };
+  for (const auto& c : cases) {
+    ScratchBoard board;
+    if (c.log) board.Write(kLog, *c.log);
+    board.Write(kState, StateFile(c.stored));
+    EXPECT_EQ(board.Run(), 0) << c.what;
+    EXPECT_EQ(board.StateLine(), c.saved) << c.what;
+    EXPECT_TRUE(board.Read("SF/DISPLAY/BULLET8.BBS")) << c.what;
+  }
+}
+
+TEST(ProgramRuns, UnreadableConfigurationOrStateStopsWithTheFailure) {
+  const struct {
+    const char* what;
+    std::optional<std::string> config;
+    const char* stop;
+  } cases[] = {
+      {"an empty configuration", "", "File already open"},
+      {"a configuration of five fields",
+       "0\r\nBoard\r\nC:\\SF\\WORK\r\nC:\\SF\\DISPLAY\r\nB.BBS\r\n", "File already open"},
+      {"a state file that cannot be created", std::nullopt, "Path/File access error"},
+  };
+  for (const auto& c : cases) {
+    ScratchBoard board;
+    board.Write(kLog, testing::kExcerptLog);
+    if (c.config) {
+      board.Write(kConfig, *c.config);
+    } else {
+      std::filesystem::create_directory(board.Path(kState));  // a directory in its place
+    }
+    EXPECT_EQ(board.Run(), 1) << c.what;
+    EXPECT_TRUE(StartsWith(board.output, std::string("\r\n") + c.stop + " in line No line number"))
+        << c.what << ": " << board.output;
+    if (c.config) {
+      EXPECT_EQ(board.Read(kConfig), c.config) << c.what;
+    }
+  }
+
+  ScratchBoard noWorkDirectory;
+  std::filesystem::remove(noWorkDirectory.Path("SF/WORK"));
+  EXPECT_EQ(noWorkDirectory.Run(), 1);
+  EXPECT_TRUE(StartsWith(noWorkDirectory.output, "\r\nPath not found in line"));
+}
+
+TEST(ProgramRuns, UnixLineEndsInTheConfigurationAreNamedOnStandardError) {
+  ScratchBoard board;
+  board.Write(kConfig, "0\nBoard\nC:\\SF\\WORK\nC:\\SF\\DISPLAY\nB.BBS\nB.CLR\n");
+  EXPECT_EQ(board.Run(), 1);
+  EXPECT_TRUE(StartsWith(board.output, "\r\nFile already open in line")) << board.output;
+  EXPECT_EQ(board.errors,
+            "clogstat: C:\\SF\\WORK\\CLOGSTAT.CFG has a line feed without a carriage return "
+            "(saved by a Unix editor?); save it with CR LF line ends\n");
+}
+
+TEST(ProgramRuns, BadInputEndsWithStatusZeroOrOneAndAReadableState) {
+  std::string crOnly = testing::kExcerptLog;
+  std::erase(crOnly, '\n');
+  std::string lfOnly = testing::kExcerptLog;
+  std::erase(lfOnly, '\r');
+  const struct {
+    const char* what;
+    const char* file;
+    std::string bytes;
+    const char* state;  // the state afterwards, when it is known
+  } cases[] = {
+      {"a log of random bytes", kLog, Bytes(1, 1 << 20), nullptr},
+      {"a line of many megabytes", kLog,
+       kHeader + "Caller #1\r\nDownloaded " + std::string(6 << 20, 'x') + "\r\nANSI\r\n",
+       "1 0 0 0 0 0 0 0 0 1 0 0 0 0 0 1 0 0 0"},
+      {"a log of only byte 0", kLog, std::string(1 << 20, '\0'), kZeros},
+      {"a log of only byte 26", kLog, std::string(1 << 20, '\x1a'), kZeros},
+      {"CR-only line ends", kLog, crOnly, testing::kExcerptState},
+      {"LF-only line ends: one record", kLog, lfOnly, kZeros},
+      {"a state file of garbage", kState, Bytes(2, 4096), nullptr},
+      {"a configuration of binary", kConfig, Bytes(3, 4096), nullptr},
+  };
+  for (const auto& c : cases) {
+    ScratchBoard board;
+    if (c.file != std::string(kLog)) board.Write(kLog, testing::kExcerptLog);
+    board.Write(c.file, c.bytes);
+    for (int run = 0; run < 2; ++run) {
+      const int status = board.Run();
+      EXPECT_LE(status, 1) << c.what;
+      if (board.Read(kState)) {
+        EXPECT_EQ(board.StateLines(), 19) << c.what;
+      }
+    }
+    if (c.state) {
+      EXPECT_EQ(board.StateLine(), c.state) << c.what;
+    }
+  }
+}
+
+TEST(ProgramRuns, GrowingLogCountsAsOneRunOverTheWhole) {
+  std::mt19937_64 random(77);
+  for (std::uint64_t seed : {101, 102, 103}) {
+    const auto log = loggen::GenerateLog({.seed = seed, .targetBytes = 200000, .firstCaller = 500});
+    std::vector<std::size_t> cuts;
+    for (int i = 0; i < 4; ++i)
+      cuts.push_back(log.callerOffsets[random() % log.callerOffsets.size()]);
+    std::sort(cuts.begin(), cuts.end());
+    cuts.push_back(log.bytes.size());
+    ScratchBoard board;
+    for (const std::size_t cut : cuts) {
+      board.Write(kLog, log.bytes.substr(0, cut));
+      ASSERT_EQ(board.Run(), 0) << seed;
+    }
+    EXPECT_EQ(board.StateLine(), SlotsLine(log.counts)) << seed;
+  }
+}
+
+}  // namespace
+}  // namespace clogstat
