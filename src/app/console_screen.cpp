@@ -109,9 +109,12 @@ void ShowNumberField(Console& console, int row, int column, std::string_view lab
   Labels(console);
 }
 
+bool Skipped(const Context& context) { return context.platform.screen == Screen::Skipped; }
+
 }  // namespace
 
 void ShowTitleScreen(Context& context) {
+  if (Skipped(context)) return;
   Console& console = context.console;
   console.ClearScreen();
   Labels(console);
@@ -138,6 +141,7 @@ void PrintCentered(Context& context, std::string_view text) {
 }
 
 void DrawClockPanel(Context& context) {
+  if (Skipped(context)) return;
   Console& console = context.console;
   const Text time = console.TimeOfDay();
   DrawnElement& memo = context.screenMemo.clockPanel;
@@ -157,11 +161,13 @@ void DrawClockPanel(Context& context) {
 }
 
 void ShowStartInfo(Context& context, std::string_view startDate, single startCaller) {
+  if (Skipped(context)) return;
   ShowTextField(context.console, 11, 4, "Starting Date:  ", startDate);
   ShowNumberField(context.console, 11, 32, "Starting Caller #", startCaller);
 }
 
 void ShowSearching(Context& context, single callerNumber) {
+  if (Skipped(context)) return;
   Console& console = context.console;
   DrawnElement& memo = context.screenMemo.searching;
   if (Stands(console, memo, kSearchingRows, Packed(callerNumber))) {
@@ -177,6 +183,7 @@ void ShowSearching(Context& context, single callerNumber) {
 // Called for every caller record with new numbers: when its labels and the
 // separator still stand, only the numbers are written.
 void ShowCurrentCaller(Context& context, single callerNumber, single processedCount) {
+  if (Skipped(context)) return;
   DrawClockPanel(context);
   Console& console = context.console;
   DrawnElement& memo = context.screenMemo.currentCaller;
@@ -205,6 +212,7 @@ void ShowCurrentCaller(Context& context, single callerNumber, single processedCo
 }
 
 void ShowLastDate(Context& context, std::string_view lastDate) {
+  if (Skipped(context)) return;
   ShowTextField(context.console, 12, 4, "Last Date:      ", lastDate);
 }
 

@@ -72,11 +72,17 @@ struct GraphScale {
 
 enum class BulletinStyle { Plain, Color };
 
+// Whether the title box and the progress panel are drawn at all: a run whose
+// standard output is no terminal (a cron job) has nothing that would show
+// them, and the scan then pays nothing for them.
+enum class Screen { Drawn, Skipped };
+
 struct Platform {
   FileSystem& fileSystem;
   Clock& clock;
   StandardStreams& streams;
   Display* display;  // none when standard output is not a terminal
+  Screen screen = Screen::Drawn;
 };
 
 struct Context {

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   auto clock = clogstat::MakeSystemClock();
   auto streams = clogstat::MakeStandardStreams();
   auto display = clogstat::MakeTerminalDisplay();
-  clogstat::Context context({*fileSystem, *clock, *streams, display.get()});
+  const auto screen = display ? clogstat::Screen::Drawn : clogstat::Screen::Skipped;
+  clogstat::Context context({*fileSystem, *clock, *streams, display.get(), screen});
   return clogstat::RunProgram(context);
 }
