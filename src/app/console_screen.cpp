@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -111,7 +112,134 @@ void ShowNumberField(Console& console, int row, int column, std::string_view lab
 
 bool Skipped(const Context& context) { return context.platform.screen == Screen::Skipped; }
 
+constexpr std::string_view kSearchingLabel = "      Searching #";
+constexpr std::string_view kCurrentCallerLabel = " Current Caller #";
+
+// The printed length of a whole number below 10^7, which prints as its
+// digits; 0 for any other value.
+int WholePrintedLength(single value) {
+  const single magnitude = std::fabs(value);
+  if (!(magnitude < 1e7f)) return 0;
+  auto whole = static_cast<std::uint32_t>(magnitude);
+  if (static_cast<single>(whole) != magnitude) return 0;
+  int length = 3;  // sign, one digit, blank
+  while (whole >= 10) {
+    whole /= 10;
+    ++length;
+  }
+  return length;
+}
+
+// The pending drawing, for an element that may be put off: a display shows
+// the screen and the panel's colours are in force. Its values are noted
+// before anything else draws, so the console applies them in time.
+PendingPanel* PutOff(Context& context) {
+  Console& console = context.console;
+  if (!console.Shown() || ColorsInForce(console) != Attribute(kLabelColor, kBoxBackground))
+    return nullptr;
+  console.Defer(context.screenMemo.pending);
+  return &context.screenMemo.pending;
+}
+
+void DrawClockPanelCells(Console& console, std::string_view time) {
+  console.MoveCursor(21, 2);
+  console.PrintText("\xCC\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB", LineEnd::End);
+  console.MoveCursor(22, 4);
+  console.PrintText(time, LineEnd::Open);
+  console.PrintText(" \xBA", LineEnd::End);
+  console.MoveCursor(23, 13);
+  console.PrintText("\xCA", LineEnd::End);
+}
+
+// "[", the count, "]" in the processed colours from row 12, column 62.
+void PrintProcessedCount(Console& console, single processedCount) {
+  console.MoveCursor(12, 62);
+  console.SetColors(kProcessedColor, kBoxBackground);
+  console.PrintText("[", LineEnd::Open);
+  console.PrintNumber(processedCount, LineEnd::Open);
+  console.PrintText("]", LineEnd::End);
+  Labels(console);
+}
+
+void DrawClockPanelNow(Context& context) {
+  Console& console = context.console;
+  console.Settle();
+  const Text time = console.TimeOfDay();
+  DrawnElement& memo = context.screenMemo.clockPanel;
+  if (Stands(console, memo, kClockPanelRows, Packed(time))) {
+    console.MoveCursor(24, 1);
+    return;
+  }
+  const std::uint8_t colors = ColorsInForce(console);
+  DrawClockPanelCells(console, time);
+  Remember(console, memo, kClockPanelRows, Packed(time), colors);
+}
+
+void ShowSearchingNow(Context& context, single callerNumber) {
+  Console& console = context.console;
+  console.Settle();
+  DrawnElement& memo = context.screenMemo.searching;
+  if (Stands(console, memo, kSearchingRows, Packed(callerNumber))) {
+    Labels(console);
+    console.MoveCursor(13, 1);
+    return;
+  }
+  const std::uint8_t colors = ColorsInForce(console);
+  ShowNumberField(console, 12, 32, kSearchingLabel, callerNumber);
+  Remember(console, memo, kSearchingRows, Packed(callerNumber), colors);
+}
+
+// When its labels and the separator still stand, only the numbers are written.
+void ShowCurrentCallerNow(Context& context, single callerNumber, single processedCount) {
+  DrawClockPanelNow(context);
+  Console& console = context.console;
+  DrawnElement& memo = context.screenMemo.currentCaller;
+  const bool labelsStand = Stands(console, memo, kCurrentCallerRows, 0);
+  const std::uint8_t colors = ColorsInForce(console);
+  if (labelsStand) {
+    console.MoveCursor(12, 49);
+    Values(console);
+    console.PrintNumber(callerNumber, LineEnd::End);
+  } else {
+    ShowNumberField(console, 12, 32, kCurrentCallerLabel, callerNumber);
+    console.MoveCursor(11, 60);
+    console.PrintText("PROCESSED:", LineEnd::End);
+  }
+  PrintProcessedCount(console, processedCount);
+  if (labelsStand)
+    console.MoveCursor(14, 1);
+  else
+    console.PrintText(kSeparatorLine, LineEnd::End);
+  Remember(console, memo, kCurrentCallerRows, 0, colors);
+}
+
 }  // namespace
+
+// Each part once, in the panel's colours; the parts' cells do not overlap.
+void PendingPanel::Apply(Console& console) {
+  if (clockPanel) DrawClockPanelCells(console, time);
+  if (label != CallerLabel::None) {
+    console.MoveCursor(12, 32);
+    console.PrintText(label == CallerLabel::Searching ? kSearchingLabel : kCurrentCallerLabel,
+                      LineEnd::Open);
+  }
+  Values(console);
+  for (int i = 0; i < callerNumbers.count; ++i) {
+    console.MoveCursor(12, 49);
+    console.PrintNumber(callerNumbers.values[i], LineEnd::End);
+  }
+  for (int i = 0; i < processedCounts.count; ++i)
+    PrintProcessedCount(console, processedCounts.values[i]);
+  Labels(console);
+  if (processedLabels) {
+    console.MoveCursor(11, 60);
+    console.PrintText("PROCESSED:", LineEnd::End);
+    console.MoveCursor(13, 1);
+    console.PrintText(kSeparatorLine, LineEnd::End);
+  }
+  console.MoveCursor(cursorRow, 1);
+  *this = {};
+}
 
 void ShowTitleScreen(Context& context) {
   if (Skipped(context)) return;
@@ -143,77 +271,62 @@ void PrintCentered(Context& context, std::string_view text) {
 void DrawClockPanel(Context& context) {
   if (Skipped(context)) return;
   Console& console = context.console;
-  const Text time = console.TimeOfDay();
-  DrawnElement& memo = context.screenMemo.clockPanel;
-  if (Stands(console, memo, kClockPanelRows, Packed(time))) {
-    console.MoveCursor(24, 1);
-    return;
+  if (PendingPanel* pending = PutOff(context)) {
+    pending->clockPanel = true;
+    pending->time = console.TimeOfDay();
+    pending->cursorRow = 24;
+  } else {
+    DrawClockPanelNow(context);
   }
-  const std::uint8_t colors = ColorsInForce(console);
-  console.MoveCursor(21, 2);
-  console.PrintText("\xCC\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB", LineEnd::End);
-  console.MoveCursor(22, 4);
-  console.PrintText(time, LineEnd::Open);
-  console.PrintText(" \xBA", LineEnd::End);
-  console.MoveCursor(23, 13);
-  console.PrintText("\xCA", LineEnd::End);
-  Remember(console, memo, kClockPanelRows, Packed(time), colors);
+  console.ShowIfDue();
 }
 
 void ShowStartInfo(Context& context, std::string_view startDate, single startCaller) {
   if (Skipped(context)) return;
   ShowTextField(context.console, 11, 4, "Starting Date:  ", startDate);
   ShowNumberField(context.console, 11, 32, "Starting Caller #", startCaller);
+  context.console.ShowIfDue();
 }
 
 void ShowSearching(Context& context, single callerNumber) {
   if (Skipped(context)) return;
-  Console& console = context.console;
-  DrawnElement& memo = context.screenMemo.searching;
-  if (Stands(console, memo, kSearchingRows, Packed(callerNumber))) {
-    Labels(console);
-    console.MoveCursor(13, 1);
-    return;
+  const int length = WholePrintedLength(callerNumber);
+  PendingPanel* pending = length > 0 ? PutOff(context) : nullptr;
+  if (pending) {
+    pending->label = PendingPanel::CallerLabel::Searching;
+    pending->callerNumbers.Add(callerNumber, length);
+    pending->cursorRow = 13;
+  } else {
+    ShowSearchingNow(context, callerNumber);
   }
-  const std::uint8_t colors = ColorsInForce(console);
-  ShowNumberField(console, 12, 32, "      Searching #", callerNumber);
-  Remember(console, memo, kSearchingRows, Packed(callerNumber), colors);
+  context.console.ShowIfDue();
 }
 
-// Called for every caller record with new numbers: when its labels and the
-// separator still stand, only the numbers are written.
+// Called for every caller record with new numbers.
 void ShowCurrentCaller(Context& context, single callerNumber, single processedCount) {
   if (Skipped(context)) return;
-  DrawClockPanel(context);
+  const int callerLength = WholePrintedLength(callerNumber);
+  const int processedLength = WholePrintedLength(processedCount);
   Console& console = context.console;
-  DrawnElement& memo = context.screenMemo.currentCaller;
-  const bool labelsStand = Stands(console, memo, kCurrentCallerRows, 0);
-  const std::uint8_t colors = ColorsInForce(console);
-  if (labelsStand) {
-    console.MoveCursor(12, 49);
-    Values(console);
-    console.PrintNumber(callerNumber, LineEnd::End);
+  PendingPanel* pending = callerLength > 0 && processedLength > 0 ? PutOff(context) : nullptr;
+  if (pending) {
+    pending->clockPanel = true;
+    pending->time = console.TimeOfDay();
+    pending->label = PendingPanel::CallerLabel::Current;
+    pending->callerNumbers.Add(callerNumber, callerLength);
+    pending->processedCounts.Add(processedCount, processedLength);
+    pending->processedLabels = true;
+    pending->cursorRow = 14;
   } else {
-    ShowNumberField(console, 12, 32, " Current Caller #", callerNumber);
-    console.MoveCursor(11, 60);
-    console.PrintText("PROCESSED:", LineEnd::End);
+    ShowCurrentCallerNow(context, callerNumber, processedCount);
   }
-  console.MoveCursor(12, 62);
-  console.SetColors(kProcessedColor, kBoxBackground);
-  console.PrintText("[", LineEnd::Open);
-  console.PrintNumber(processedCount, LineEnd::Open);
-  console.PrintText("]", LineEnd::End);
-  Labels(console);
-  if (labelsStand)
-    console.MoveCursor(14, 1);
-  else
-    console.PrintText(kSeparatorLine, LineEnd::End);
-  Remember(console, memo, kCurrentCallerRows, 0, colors);
+  console.ShowIfDue();
 }
 
 void ShowLastDate(Context& context, std::string_view lastDate) {
   if (Skipped(context)) return;
   ShowTextField(context.console, 12, 4, "Last Date:      ", lastDate);
+  context.console.ShowIfDue();
 }
 
 }  // namespace clogstat

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "app/credit_line.h"
 #include "support/captured_streams.h"
@@ -245,6 +248,95 @@ TEST(ConsoleScreenRedraws, SkippedRedrawsLeaveTheScreenAsFullOnes) {
               std::tie(b.cursorRow, b.cursorColumn, b.foreground, b.background))
         << "step " << step;
   }
+}
+
+// Due when the test says so; keeps every screen it was shown.
+class ScriptedDisplay : public Display {
+ public:
+  bool Due() override { return std::exchange(due, false); }
+  void Refresh(const ScreenModel& model) override { shown.push_back(model); }
+  void Flush(const ScreenModel& model) override { shown.push_back(model); }
+  bool due = false;
+  std::vector<ScreenModel> shown;
+};
+
+::testing::AssertionResult SameScreen(const ScreenModel& a, const ScreenModel& b) {
+  if (a.characters != b.characters) return ::testing::AssertionFailure() << "bytes differ";
+  if (a.attributes != b.attributes) return ::testing::AssertionFailure() << "colours differ";
+  if (std::tie(a.cursorRow, a.cursorColumn, a.foreground, a.background) !=
+      std::tie(b.cursorRow, b.cursorColumn, b.foreground, b.background))
+    return ::testing::AssertionFailure() << "cursor or colours in force differ";
+  return ::testing::AssertionSuccess();
+}
+
+// While a display shows the screen, the elements put their drawing off: at
+// every refresh, after every other console operation and at Flush, the
+// screen must be exactly what drawing every call at once gives.
+TEST(ConsoleScreenDeferred, EveryScreenShownIsTheOneThatDrawingAtOnceGives) {
+  NoFiles files;
+  testing::FixedClock clock;
+  testing::CapturedStreams streams;
+  ScriptedDisplay display;
+  Context shown{Platform{files, clock, streams, &display}};
+  Context immediate{Platform{files, clock, streams, nullptr}};
+  std::mt19937 random(1996);
+  auto pick = [&random](auto const& choices) {
+    return choices[std::uniform_int_distribution<std::size_t>(0, std::size(choices) - 1)(random)];
+  };
+  // Rising caller numbers, as in a scan, and values of every printed length.
+  const single numbers[] = {1041, 1042, 7, -1, 0, 99, 123456, 9999999, -9999999, 1e7f, 1.5f, 1.5e9f};
+  const char* dates[] = {"06-01-94", "7-4", "", "12-31-99"};
+  const LocalTime times[] = {
+      {1996, 3, 15, 23, 59, 59, 49}, {1996, 3, 15, 23, 59, 59, 50}, {1996, 3, 16, 0, 0, 1, 0}};
+
+  for (Context* context : {&shown, &immediate}) ShowTitleScreen(*context);
+  single caller = 1000;
+  for (int step = 0; step < 50000; ++step) {
+    const int kind = std::uniform_int_distribution<int>(0, 40)(random);
+    caller = random() % 4 ? caller + 1 : pick(numbers);
+    const single count = random() % 4 ? caller - 1000 : pick(numbers);
+    const char* date = pick(dates);
+    const int row = 10 + static_cast<int>(random() % 15), column = 1 + static_cast<int>(random() % 80);
+    const int foreground = random() % 2 ? 14 : 10;
+    const int background = random() % 4 ? 9 : 1;
+    if (kind == 1) clock.time = pick(times);
+    display.due = random() % 16 == 0;
+    const std::size_t refreshes = display.shown.size();
+    bool settled = false;
+    for (Context* context : {&shown, &immediate}) {
+      Console& console = context->console;
+      if (kind <= 3) {
+        DrawClockPanel(*context);
+      } else if (kind <= 8) {
+        ShowSearching(*context, caller);
+      } else if (kind <= 30) {
+        ShowCurrentCaller(*context, caller, count);
+      } else if (kind <= 32) {
+        ShowLastDate(*context, date);
+      } else if (kind == 33) {
+        ShowStartInfo(*context, date, caller);
+      } else if (kind == 34) {
+        ShowTitleScreen(*context);
+      } else if (kind <= 36) {
+        console.MoveCursor(row, column);
+        console.PrintText("x~", LineEnd::Open);
+        settled = true;
+      } else if (kind <= 38) {
+        console.SetColors(foreground, background);
+        settled = true;
+      } else {
+        console.Flush();
+      }
+    }
+    if (display.shown.size() > refreshes) {
+      ASSERT_TRUE(SameScreen(display.shown.back(), immediate.console.model())) << "step " << step;
+    }
+    if (settled) {
+      ASSERT_TRUE(SameScreen(shown.console.model(), immediate.console.model())) << "step " << step;
+    }
+  }
+  shown.console.Flush();
+  EXPECT_TRUE(SameScreen(display.shown.back(), immediate.console.model()));
 }
 
 }  // namespace

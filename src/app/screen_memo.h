@@ -1,12 +1,21 @@
 #pragma once
-// What the progress panel's elements drew last. The scan redraws the clock
-// panel and the caller fields for every record; when the values, the
-// colours in force and the element's rows are as it left them, the drawing
-// would change nothing, and the element only puts the cursor where the
-// drawing would leave it.
+// What the progress panel's elements drew last, and what they put off.
+//
+// The scan redraws the clock panel and the caller fields for every record;
+// when the values, the colours in force and the element's rows are as it left
+// them, the drawing would change nothing, and the element only puts the
+// cursor where the drawing would leave it.
+//
+// While a display shows the screen, the scan's elements only note their
+// values, and the console applies them when the display is due or before
+// anything else touches the screen.
 
 #include <array>
 #include <cstdint>
+
+#include "platform/console.h"
+#include "textio/number.h"
+#include "textio/text.h"
 
 namespace clogstat {
 
@@ -17,10 +26,44 @@ struct DrawnElement {
   std::array<std::uint32_t, 3> rowVersions{};  // of its rows, right after it drew
 };
 
+// The numbers written at one place since the last apply whose ends still
+// show: each one is longer than every later one, the last is the latest.
+// Whole numbers below 10^7 print in 3 to 9 characters, so at most 7 stand.
+struct PendingNumbers {
+  void Add(single value, int length) {
+    while (count > 0 && lengths[count - 1] <= length) --count;
+    values[count] = value;
+    lengths[count] = static_cast<std::uint8_t>(length);
+    ++count;
+  }
+
+  std::array<single, 7> values{};
+  std::array<std::uint8_t, 7> lengths{};
+  int count = 0;
+};
+
+// The panel's elements put off, all called in the panel's colours. Their
+// cells do not overlap, so applying each part once gives what drawing every
+// call at once gives.
+struct PendingPanel final : DeferredDrawing {
+  enum class CallerLabel : std::uint8_t { None, Searching, Current };
+
+  void Apply(Console& console) override;
+
+  bool clockPanel = false;
+  Text time;  // of the last clock panel
+  CallerLabel label = CallerLabel::None;
+  bool processedLabels = false;    // "PROCESSED:" and the separator below
+  PendingNumbers callerNumbers;    // row 12 from column 49
+  PendingNumbers processedCounts;  // row 12 from column 62, in brackets
+  int cursorRow = 1;               // where the last element left the cursor, at column 1
+};
+
 struct ScreenMemo {
   DrawnElement clockPanel;     // rows 21 to 23
   DrawnElement searching;      // row 12
   DrawnElement currentCaller;  // rows 11 to 13: its labels and the separator below
+  PendingPanel pending;
 };
 
 }  // namespace clogstat

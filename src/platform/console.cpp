@@ -19,6 +19,7 @@ static_assert(kBlanks.size() == kColumns);
 }  // namespace
 
 void Console::ClearScreen() {
+  Settle();
   const int cleared = (kRows - 1) * kColumns;
   std::fill_n(model_.characters.begin(), cleared, ' ');
   std::fill_n(model_.attributes.begin(), cleared, Attribute(model_.foreground, model_.background));
@@ -27,20 +28,21 @@ void Console::ClearScreen() {
 }
 
 void Console::SetColors(int foreground, int background) {
+  Settle();
   model_.foreground = static_cast<std::uint8_t>(foreground & 15);
   model_.background = static_cast<std::uint8_t>(background & 15);
 }
 
 void Console::MoveCursor(int row, int column) {
+  Settle();
   model_.cursorRow = std::clamp(row, 1, kRows);
   model_.cursorColumn = std::clamp(column, 1, kColumns);
-  Changed();
 }
 
 void Console::PrintText(std::string_view text, LineEnd lineEnd) {
+  Settle();
   Write(text);
   if (lineEnd == LineEnd::End) NextRow();
-  Changed();
 }
 
 void Console::PrintNumber(single value, LineEnd lineEnd) {
@@ -68,7 +70,14 @@ Text Console::TimeOfDay() {
 }
 
 void Console::Flush() {
+  Settle();
   if (display_) display_->Flush(model_);
+}
+
+void Console::ShowIfDue() {
+  if (!display_ || !display_->Due()) return;
+  Settle();
+  display_->Refresh(model_);
 }
 
 // Row by row, each part a block copy. A write that fills column 80 leaves
@@ -93,10 +102,6 @@ void Console::Write(std::string_view bytes) {
 void Console::NextRow() {
   model_.cursorColumn = 1;
   if (model_.cursorRow < kRows) ++model_.cursorRow;
-}
-
-void Console::Changed() {
-  if (display_) display_->Changed(model_);
 }
 
 }  // namespace clogstat

@@ -1,13 +1,16 @@
 #pragma once
-// The console operations of the program, acting on the screen model and
-// passed on to the display when there is one.
+// The console operations of the program, acting on the screen model, which
+// a display shows when there is one.
 //
-// Every operation tells the display that the model changed; the display
-// decides when to show it, so an operation costs a few stores and one call.
+// While a display shows the model, a screen element may put its drawing off
+// (nobody sees the states between two refreshes): the console applies it
+// before any later operation, before a refresh and before Flush, so the
+// model shown is always the one that drawing at once would give.
 
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -17,6 +20,17 @@
 #include "textio/text.h"
 
 namespace clogstat {
+
+class Console;
+
+// Drawing put off; Apply performs it with console operations.
+class DeferredDrawing {
+ public:
+  virtual void Apply(Console& console) = 0;
+
+ protected:
+  ~DeferredDrawing() = default;
+};
 
 class Console {
  public:
@@ -45,6 +59,19 @@ class Console {
   // Shows the model exactly on the display, if any.
   void Flush();
 
+  // Whether a display shows the model, so that drawing may be put off.
+  bool Shown() const { return display_ != nullptr; }
+  // The drawing is applied before the next operation, refresh or Flush.
+  void Defer(DeferredDrawing& drawing) { deferred_ = &drawing; }
+  // Applies the drawing put off, if any.
+  void Settle() {
+    if (deferred_) std::exchange(deferred_, nullptr)->Apply(*this);
+  }
+  // Brings the display up to the model when a refresh is due; screen
+  // elements ask after every call.
+  void ShowIfDue();
+
+  // Without the drawing put off, if any: Settle first.
   const ScreenModel& model() const { return model_; }
   // Moves on whenever a write or a clearing reaches the row: a screen element
   // that finds the versions of its rows as it left them knows that its
@@ -54,10 +81,10 @@ class Console {
  private:
   void Write(std::string_view bytes);
   void NextRow();
-  void Changed();
 
   Clock& clock_;
   Display* display_;
+  DeferredDrawing* deferred_ = nullptr;
   ScreenModel model_;
   std::array<std::uint32_t, ScreenModel::kRows> rowVersions_{};
   // The last time of day formatted, as seconds since midnight and as text.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "support/fixed_clock.h"
 #include "support/screen_reading.h"
 
@@ -12,12 +15,26 @@ using testing::FixedClock;
 using testing::RowBytes;
 using testing::RowColors;
 
+// Due when the test says so.
 class RecordingDisplay : public Display {
  public:
-  void Changed(const ScreenModel&) override { ++changes; }
+  bool Due() override { return std::exchange(due, false); }
+  void Refresh(const ScreenModel& model) override { refreshed.push_back(model); }
   void Flush(const ScreenModel& model) override { flushed.push_back(model); }
-  int changes = 0;
+  bool due = false;
+  std::vector<ScreenModel> refreshed;
   std::vector<ScreenModel> flushed;
+};
+
+// Writes a mark at row 5 when applied.
+class MarkDrawing : public DeferredDrawing {
+ public:
+  void Apply(Console& console) override {
+    ++applied;
+    console.MoveCursor(5, 1);
+    console.PrintText("mark", LineEnd::Open);
+  }
+  int applied = 0;
 };
 
 class ConsoleTest : public ::testing::Test {
@@ -155,7 +172,7 @@ TEST_F(ConsoleTest, TimeOfDayRoundsHalfASecondUpWithCarry) {
   }
 }
 
-TEST(ConsoleDisplay, EveryDrawingOperationReportsAChangeAndFlushShowsTheModel) {
+TEST(ConsoleDisplay, RefreshesOnlyWhenAskedAndDueAndFlushShowsTheModel) {
   FixedClock clock;
   RecordingDisplay display;
   Console console{clock, &display};
@@ -164,13 +181,50 @@ TEST(ConsoleDisplay, EveryDrawingOperationReportsAChangeAndFlushShowsTheModel) {
   console.PrintText("a", LineEnd::Open);
   console.PrintNumber(1, LineEnd::Open);
   console.PrintBlanks(2);
-  EXPECT_EQ(display.changes, 5);
+  console.ShowIfDue();
+  EXPECT_TRUE(display.refreshed.empty());
+  display.due = true;
+  console.ShowIfDue();
+  ASSERT_EQ(display.refreshed.size(), 1u);
+  EXPECT_EQ(display.refreshed[0].cursorColumn, 10);
+  console.PrintText("b", LineEnd::Open);
   EXPECT_TRUE(display.flushed.empty());
   console.Flush();
   ASSERT_EQ(display.flushed.size(), 1u);
   EXPECT_EQ(display.flushed[0].characters, console.model().characters);
   EXPECT_EQ(display.flushed[0].attributes, console.model().attributes);
-  EXPECT_EQ(display.flushed[0].cursorColumn, 10);
+  EXPECT_EQ(display.flushed[0].cursorColumn, 11);
+}
+
+// A drawing put off is applied once, before whatever comes next.
+TEST(ConsoleDisplay, DeferredDrawingComesBeforeTheNextOperationRefreshOrFlush) {
+  const std::function<void(Console&, RecordingDisplay&)> nexts[] = {
+      [](Console& c, RecordingDisplay&) { c.MoveCursor(5, 3); },
+      [](Console& c, RecordingDisplay&) { c.SetColors(1, 2); },
+      [](Console& c, RecordingDisplay&) { c.PrintText("X", LineEnd::Open); },
+      [](Console& c, RecordingDisplay&) { c.ClearScreen(); },
+      [](Console& c, RecordingDisplay& d) { d.due = true, c.ShowIfDue(); },
+      [](Console& c, RecordingDisplay&) { c.Flush(); },
+      [](Console& c, RecordingDisplay&) { c.Settle(); },
+  };
+  for (const auto& next : nexts) {
+    FixedClock clock;
+    RecordingDisplay display;
+    Console console{clock, &display};
+    Console immediate{clock, nullptr};
+    MarkDrawing drawing, immediateDrawing;
+    console.Defer(drawing);
+    EXPECT_EQ(RowBytes(console.model(), 5, 1, 4), "    ");
+    immediateDrawing.Apply(immediate);
+    next(console, display);
+    next(immediate, display);
+    EXPECT_EQ(drawing.applied, 1);
+    console.Flush();
+    EXPECT_EQ(drawing.applied, 1);
+    EXPECT_EQ(console.model().characters, immediate.model().characters);
+    EXPECT_EQ(console.model().attributes, immediate.model().attributes);
+    for (const auto& shown : display.refreshed) EXPECT_EQ(RowBytes(shown, 5, 1, 4), "mark");
+  }
 }
 
 }  // namespace

@@ -8,8 +8,11 @@ namespace clogstat {
 class Display {
  public:
   virtual ~Display() = default;
-  // The model changed; the display may show it now or coalesce.
-  virtual void Changed(const ScreenModel& model) = 0;
+  // Whether the model is due to be shown; cheap enough to ask for every
+  // screen element. A true answer starts the next refresh interval.
+  virtual bool Due() = 0;
+  // Shows the model as it stands; the program goes on drawing.
+  virtual void Refresh(const ScreenModel& model) = 0;
   // Shows exactly the model, cursor included, before the program ends or stops.
   virtual void Flush(const ScreenModel& model) = 0;
 };

@@ -42,12 +42,16 @@ TerminalDisplay::TerminalDisplay(std::unique_ptr<ByteSink> sink, Ticks ticks)
 
 TerminalDisplay::~TerminalDisplay() { renderer_.Restore(); }
 
-void TerminalDisplay::Changed(const ScreenModel& model) {
-  if (--changesToClockCheck_ > 0) return;
-  changesToClockCheck_ = kChangesPerClockCheck;
+bool TerminalDisplay::Due() {
+  if (--questionsToClockCheck_ > 0) return false;
+  questionsToClockCheck_ = kQuestionsPerClockCheck;
   const std::int64_t now = ticks_();
-  if (now < nextRefresh_) return;
+  if (now < nextRefresh_) return false;
   nextRefresh_ = now + kRefreshInterval;
+  return true;
+}
+
+void TerminalDisplay::Refresh(const ScreenModel& model) {
   renderer_.Refresh(model, AfterRefresh::TerminalColors);
 }
 

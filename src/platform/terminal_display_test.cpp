@@ -32,9 +32,12 @@ class TerminalDisplayTest : public ::testing::Test {
   TerminalDisplayTest() { fakeNow = 1000; }
   // What the display wrote since the last call.
   std::string Take() { return std::exchange(bytes, {}); }
-  // Reports changes until the display looks at its clock again.
-  void ChangeFor(int changes) {
-    for (int i = 0; i < changes; ++i) display->Changed(model);
+  // Asks whether a refresh is due, refreshing when it is; the number of refreshes.
+  int AskFor(int questions) {
+    int refreshes = 0;
+    for (int i = 0; i < questions; ++i)
+      if (display->Due()) display->Refresh(model), ++refreshes;
+    return refreshes;
   }
 
   std::string bytes;
@@ -43,26 +46,28 @@ class TerminalDisplayTest : public ::testing::Test {
       std::make_unique<TerminalDisplay>(std::make_unique<SharedSink>(bytes), FakeTicks);
 };
 
-TEST_F(TerminalDisplayTest, RefreshesAtMostOncePerInterval) {
-  display->Changed(model);
-  EXPECT_FALSE(Take().empty()) << "the first change is shown at once";
+TEST_F(TerminalDisplayTest, IsDueOncePerInterval) {
+  EXPECT_EQ(AskFor(1), 1) << "the first question finds a refresh due";
+  EXPECT_FALSE(Take().empty());
   model.Set(3, 3, Cell{'x', 7, 0});
   fakeNow += TerminalDisplay::kRefreshInterval - 1;
-  ChangeFor(10 * TerminalDisplay::kChangesPerClockCheck);
+  EXPECT_EQ(AskFor(10 * TerminalDisplay::kQuestionsPerClockCheck), 0);
   EXPECT_EQ(Take(), "");
   fakeNow += 1;
-  ChangeFor(TerminalDisplay::kChangesPerClockCheck);
+  EXPECT_EQ(AskFor(TerminalDisplay::kQuestionsPerClockCheck), 1);
   EXPECT_NE(Take().find('x'), std::string::npos);
+  fakeNow += 10 * TerminalDisplay::kRefreshInterval;
+  EXPECT_EQ(AskFor(2 * TerminalDisplay::kQuestionsPerClockCheck), 1) << "one per interval";
 }
 
 TEST_F(TerminalDisplayTest, FlushShowsTheModelAtOnceInItsColours) {
   testing::TerminalEmulator terminal;
-  display->Changed(model);
+  AskFor(1);
   model.Set(12, 40, Cell{'z', 10, 9});
   model.cursorRow = 13;
   model.foreground = 14;
   model.background = 9;
-  display->Changed(model);  // within the interval: coalesced
+  EXPECT_EQ(AskFor(1), 0);  // within the interval
   display->Flush(model);
   terminal.Feed(Take());
   EXPECT_EQ(terminal.faults, std::vector<std::string>{});
