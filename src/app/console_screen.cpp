@@ -114,6 +114,7 @@ bool Skipped(const Context& context) { return context.platform.screen == Screen:
 
 constexpr std::string_view kSearchingLabel = "      Searching #";
 constexpr std::string_view kCurrentCallerLabel = " Current Caller #";
+constexpr std::string_view kLastDateLabel = "Last Date:      ";
 
 // The printed length of a whole number below 10^7, which prints as its
 // digits; 0 for any other value.
@@ -123,10 +124,7 @@ int WholePrintedLength(single value) {
   auto whole = static_cast<std::uint32_t>(magnitude);
   if (static_cast<single>(whole) != magnitude) return 0;
   int length = 3;  // sign, one digit, blank
-  while (whole >= 10) {
-    whole /= 10;
-    ++length;
-  }
+  for (std::uint32_t power : {10, 100, 1000, 10000, 100000, 1000000}) length += whole >= power;
   return length;
 }
 
@@ -164,7 +162,7 @@ void PrintProcessedCount(Console& console, single processedCount) {
 void DrawClockPanelNow(Context& context) {
   Console& console = context.console;
   console.Settle();
-  const Text time = console.TimeOfDay();
+  const std::string_view time = console.TimeOfDay();
   DrawnElement& memo = context.screenMemo.clockPanel;
   if (Stands(console, memo, kClockPanelRows, Packed(time))) {
     console.MoveCursor(24, 1);
@@ -217,7 +215,7 @@ void ShowCurrentCallerNow(Context& context, single callerNumber, single processe
 
 // Each part once, in the panel's colours; the parts' cells do not overlap.
 void PendingPanel::Apply(Console& console) {
-  if (clockPanel) DrawClockPanelCells(console, time);
+  if (clockPanel) DrawClockPanelCells(console, {time.data(), time.size()});
   if (label != CallerLabel::None) {
     console.MoveCursor(12, 32);
     console.PrintText(label == CallerLabel::Searching ? kSearchingLabel : kCurrentCallerLabel,
@@ -231,6 +229,7 @@ void PendingPanel::Apply(Console& console) {
   for (int i = 0; i < processedCounts.count; ++i)
     PrintProcessedCount(console, processedCounts.values[i]);
   Labels(console);
+  if (lastDate.written) ShowTextField(console, 12, 4, kLastDateLabel, lastDate.Shown());
   if (processedLabels) {
     console.MoveCursor(11, 60);
     console.PrintText("PROCESSED:", LineEnd::End);
@@ -273,7 +272,7 @@ void DrawClockPanel(Context& context) {
   Console& console = context.console;
   if (PendingPanel* pending = PutOff(context)) {
     pending->clockPanel = true;
-    pending->time = console.TimeOfDay();
+    std::ranges::copy(console.TimeOfDay(), pending->time.begin());
     pending->cursorRow = 24;
   } else {
     DrawClockPanelNow(context);
@@ -311,7 +310,7 @@ void ShowCurrentCaller(Context& context, single callerNumber, single processedCo
   PendingPanel* pending = callerLength > 0 && processedLength > 0 ? PutOff(context) : nullptr;
   if (pending) {
     pending->clockPanel = true;
-    pending->time = console.TimeOfDay();
+    std::ranges::copy(console.TimeOfDay(), pending->time.begin());
     pending->label = PendingPanel::CallerLabel::Current;
     pending->callerNumbers.Add(callerNumber, callerLength);
     pending->processedCounts.Add(processedCount, processedLength);
@@ -325,8 +324,15 @@ void ShowCurrentCaller(Context& context, single callerNumber, single processedCo
 
 void ShowLastDate(Context& context, std::string_view lastDate) {
   if (Skipped(context)) return;
-  ShowTextField(context.console, 12, 4, "Last Date:      ", lastDate);
-  context.console.ShowIfDue();
+  Console& console = context.console;
+  PendingPanel* pending = lastDate.size() <= PendingText::kRoom ? PutOff(context) : nullptr;
+  if (pending) {
+    pending->lastDate.Add(lastDate);
+    pending->cursorRow = 13;
+  } else {
+    ShowTextField(console, 12, 4, kLastDateLabel, lastDate);
+  }
+  console.ShowIfDue();
 }
 
 }  // namespace clogstat

@@ -285,7 +285,8 @@ TEST(ConsoleScreenDeferred, EveryScreenShownIsTheOneThatDrawingAtOnceGives) {
   };
   // Rising caller numbers, as in a scan, and values of every printed length.
   const single numbers[] = {1041, 1042, 7, -1, 0, 99, 123456, 9999999, -9999999, 1e7f, 1.5f, 1.5e9f};
-  const char* dates[] = {"06-01-94", "7-4", "", "12-31-99"};
+  // A text too long for the date's room reaches the caller field.
+  const char* dates[] = {"06-01-94", "7-4", "", "12-31-99", "1996-03-15 Friday"};
   const LocalTime times[] = {
       {1996, 3, 15, 23, 59, 59, 49}, {1996, 3, 15, 23, 59, 59, 50}, {1996, 3, 16, 0, 0, 1, 0}};
 

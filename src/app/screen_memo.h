@@ -10,12 +10,15 @@
 // values, and the console applies them when the display is due or before
 // anything else touches the screen.
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "platform/console.h"
 #include "textio/number.h"
-#include "textio/text.h"
 
 namespace clogstat {
 
@@ -42,6 +45,22 @@ struct PendingNumbers {
   int count = 0;
 };
 
+// A text written at one place since the last apply: each cell holds the
+// latest write that reached it, all in the same colours.
+struct PendingText {
+  static constexpr std::size_t kRoom = 12;  // the last date's room, columns 20 to 31
+  void Add(std::string_view text) {
+    std::memcpy(cells.data(), text.data(), text.size());
+    length = std::max(length, text.size());
+    written = true;
+  }
+  std::string_view Shown() const { return {cells.data(), length}; }
+
+  std::array<char, kRoom> cells{};
+  std::size_t length = 0;
+  bool written = false;
+};
+
 // The panel's elements put off, all called in the panel's colours. Their
 // cells do not overlap, so applying each part once gives what drawing every
 // call at once gives.
@@ -51,11 +70,12 @@ struct PendingPanel final : DeferredDrawing {
   void Apply(Console& console) override;
 
   bool clockPanel = false;
-  Text time;  // of the last clock panel
+  std::array<char, 8> time{};  // of the last clock panel
   CallerLabel label = CallerLabel::None;
   bool processedLabels = false;    // "PROCESSED:" and the separator below
   PendingNumbers callerNumbers;    // row 12 from column 49
   PendingNumbers processedCounts;  // row 12 from column 62, in brackets
+  PendingText lastDate;            // row 12 from column 20
   int cursorRow = 1;               // where the last element left the cursor, at column 1
 };
 

@@ -54,7 +54,7 @@ void Console::PrintBlanks(int count) {
   PrintText(kBlanks.substr(0, static_cast<std::size_t>(count % kColumns)), LineEnd::Open);
 }
 
-Text Console::TimeOfDay() {
+std::string_view Console::TimeOfDay() {
   const LocalTime now = clock_.Now();
   const int seconds =
       now.hour * 3600 + now.minute * 60 + now.second + (now.hundredths >= 50 ? 1 : 0);
@@ -66,7 +66,7 @@ Text Console::TimeOfDay() {
     }
     timeShown_ = seconds;
   }
-  return Text(timeText_, sizeof timeText_);
+  return {timeText_, sizeof timeText_};
 }
 
 void Console::Flush() {
@@ -74,8 +74,7 @@ void Console::Flush() {
   if (display_) display_->Flush(model_);
 }
 
-void Console::ShowIfDue() {
-  if (!display_ || !display_->Due()) return;
+void Console::Refresh() {
   Settle();
   display_->Refresh(model_);
 }

@@ -55,7 +55,8 @@ class Console {
   void PrintBlanks(int count);
   // "HH:MM:SS"; hundredths of 50 or more count as one more second, carried
   // into minutes and hours, so the last half second of a day shows 24:00:00.
-  Text TimeOfDay();
+  // The text stays until the next call.
+  std::string_view TimeOfDay();
   // Shows the model exactly on the display, if any.
   void Flush();
 
@@ -69,7 +70,9 @@ class Console {
   }
   // Brings the display up to the model when a refresh is due; screen
   // elements ask after every call.
-  void ShowIfDue();
+  void ShowIfDue() {
+    if (display_ && display_->Due()) Refresh();
+  }
 
   // Without the drawing put off, if any: Settle first.
   const ScreenModel& model() const { return model_; }
@@ -81,6 +84,7 @@ class Console {
  private:
   void Write(std::string_view bytes);
   void NextRow();
+  void Refresh();
 
   Clock& clock_;
   Display* display_;
