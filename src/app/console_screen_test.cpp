@@ -301,7 +301,7 @@ TEST(ConsoleScreenDeferred, EveryScreenShownIsTheOneThatDrawingAtOnceGives) {
     const int foreground = random() % 2 ? 14 : 10;
     const int background = random() % 4 ? 9 : 1;
     if (kind == 1) clock.time = pick(times);
-    display.due = random() % 16 == 0;
+    if (random() % 4 == 0) display.due = true;
     const std::size_t refreshes = display.shown.size();
     bool settled = false;
     for (Context* context : {&shown, &immediate}) {
@@ -336,6 +336,7 @@ TEST(ConsoleScreenDeferred, EveryScreenShownIsTheOneThatDrawingAtOnceGives) {
       ASSERT_TRUE(SameScreen(shown.console.model(), immediate.console.model())) << "step " << step;
     }
   }
+  EXPECT_GT(display.shown.size(), 1000u) << "refreshes and flushes compared";
   shown.console.Flush();
   EXPECT_TRUE(SameScreen(display.shown.back(), immediate.console.model()));
 }

@@ -74,7 +74,9 @@ void Console::Flush() {
   if (display_) display_->Flush(model_);
 }
 
-void Console::Refresh() {
+void Console::AskDisplay() {
+  callsToQuestion_ = kCallsPerQuestion;
+  if (!display_->Due()) return;
   Settle();
   display_->Refresh(model_);
 }

@@ -69,9 +69,12 @@ class Console {
     if (deferred_) std::exchange(deferred_, nullptr)->Apply(*this);
   }
   // Brings the display up to the model when a refresh is due; screen
-  // elements ask after every call.
+  // elements ask after every call, and the display is asked once in
+  // kCallsPerQuestion: its clock costs more than an element that only notes
+  // its values.
+  static constexpr int kCallsPerQuestion = 16;
   void ShowIfDue() {
-    if (display_ && display_->Due()) Refresh();
+    if (display_ && --callsToQuestion_ == 0) AskDisplay();
   }
 
   // Without the drawing put off, if any: Settle first.
@@ -84,11 +87,12 @@ class Console {
  private:
   void Write(std::string_view bytes);
   void NextRow();
-  void Refresh();
+  void AskDisplay();
 
   Clock& clock_;
   Display* display_;
   DeferredDrawing* deferred_ = nullptr;
+  int callsToQuestion_ = 1;
   ScreenModel model_;
   std::array<std::uint32_t, ScreenModel::kRows> rowVersions_{};
   // The last time of day formatted, as seconds since midnight and as text.

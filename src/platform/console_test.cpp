@@ -172,7 +172,7 @@ TEST_F(ConsoleTest, TimeOfDayRoundsHalfASecondUpWithCarry) {
   }
 }
 
-TEST(ConsoleDisplay, RefreshesOnlyWhenAskedAndDueAndFlushShowsTheModel) {
+TEST(ConsoleDisplay, RefreshesWhenTheDisplayIsAskedAndDueAndFlushShowsTheModel) {
   FixedClock clock;
   RecordingDisplay display;
   Console console{clock, &display};
@@ -181,9 +181,10 @@ TEST(ConsoleDisplay, RefreshesOnlyWhenAskedAndDueAndFlushShowsTheModel) {
   console.PrintText("a", LineEnd::Open);
   console.PrintNumber(1, LineEnd::Open);
   console.PrintBlanks(2);
-  console.ShowIfDue();
-  EXPECT_TRUE(display.refreshed.empty());
+  console.ShowIfDue();  // asks, and it is not due
   display.due = true;
+  for (int i = 1; i < Console::kCallsPerQuestion; ++i) console.ShowIfDue();
+  EXPECT_TRUE(display.refreshed.empty()) << "asked once in kCallsPerQuestion calls";
   console.ShowIfDue();
   ASSERT_EQ(display.refreshed.size(), 1u);
   EXPECT_EQ(display.refreshed[0].cursorColumn, 10);

@@ -8,8 +8,8 @@ namespace clogstat {
 class Display {
  public:
   virtual ~Display() = default;
-  // Whether the model is due to be shown; cheap enough to ask for every
-  // screen element. A true answer starts the next refresh interval.
+  // Whether the model is due to be shown; a true answer starts the next
+  // refresh interval.
   virtual bool Due() = 0;
   // Shows the model as it stands; the program goes on drawing.
   virtual void Refresh(const ScreenModel& model) = 0;

@@ -43,8 +43,6 @@ TerminalDisplay::TerminalDisplay(std::unique_ptr<ByteSink> sink, Ticks ticks)
 TerminalDisplay::~TerminalDisplay() { renderer_.Restore(); }
 
 bool TerminalDisplay::Due() {
-  if (--questionsToClockCheck_ > 0) return false;
-  questionsToClockCheck_ = kQuestionsPerClockCheck;
   const std::int64_t now = ticks_();
   if (now < nextRefresh_) return false;
   nextRefresh_ = now + kRefreshInterval;

@@ -1,7 +1,7 @@
 #pragma once
 // The screen model shown on a terminal. While the program works the
-// terminal is brought up to the model once per refresh interval, so asking
-// whether a refresh is due costs next to nothing; Flush shows the model exactly.
+// terminal is brought up to the model once per refresh interval; Flush shows
+// the model exactly.
 
 #include <cstdint>
 #include <memory>
@@ -16,9 +16,6 @@ class TerminalDisplay : public Display {
   // Milliseconds of a monotonic clock.
   using Ticks = std::int64_t (*)();
   static constexpr std::int64_t kRefreshInterval = 100;
-  // The clock is looked at once in this many questions: its reading costs
-  // more than a screen element that only notes its values.
-  static constexpr int kQuestionsPerClockCheck = 16;
 
   TerminalDisplay(std::unique_ptr<ByteSink> sink, Ticks ticks);
   // Leaves the terminal sane: attributes reset, cursor visible.
@@ -34,7 +31,6 @@ class TerminalDisplay : public Display {
   std::unique_ptr<ByteSink> sink_;
   TerminalRenderer renderer_;
   Ticks ticks_;
-  int questionsToClockCheck_ = 1;
   std::int64_t nextRefresh_ = INT64_MIN;
 };
 

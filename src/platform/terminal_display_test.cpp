@@ -51,13 +51,13 @@ TEST_F(TerminalDisplayTest, IsDueOncePerInterval) {
   EXPECT_FALSE(Take().empty());
   model.Set(3, 3, Cell{'x', 7, 0});
   fakeNow += TerminalDisplay::kRefreshInterval - 1;
-  EXPECT_EQ(AskFor(10 * TerminalDisplay::kQuestionsPerClockCheck), 0);
+  EXPECT_EQ(AskFor(10), 0);
   EXPECT_EQ(Take(), "");
   fakeNow += 1;
-  EXPECT_EQ(AskFor(TerminalDisplay::kQuestionsPerClockCheck), 1);
+  EXPECT_EQ(AskFor(1), 1);
   EXPECT_NE(Take().find('x'), std::string::npos);
   fakeNow += 10 * TerminalDisplay::kRefreshInterval;
-  EXPECT_EQ(AskFor(2 * TerminalDisplay::kQuestionsPerClockCheck), 1) << "one per interval";
+  EXPECT_EQ(AskFor(2), 1) << "one per interval";
 }
 
 TEST_F(TerminalDisplayTest, FlushShowsTheModelAtOnceInItsColours) {
