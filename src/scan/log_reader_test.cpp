@@ -1,7 +1,6 @@
 // The scan of the callers log: start values, the resume search, the end of
 // the log, as the run sequence drives them (state loaded, scan, end of scan).
 
-#include "support/small_log.h"
 #include "scan/log_reader.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 #include "support/failure_of.h"
 #include "support/memory_board.h"
 #include "support/slot_changes.h"
+#include "support/small_log.h"
 
 namespace clogstat {
 namespace {

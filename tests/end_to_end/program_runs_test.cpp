@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "support/small_log.h"
 #include "end_to_end/scratch_board.h"
 #include "loggen/log_generator.h"
 #include "support/excerpt_log.h"
+#include "support/small_log.h"
 
 namespace clogstat {
 namespace {
