@@ -1,19 +1,15 @@
 // Per-record cost of the classification, for each kind of record of a
-// callers log, headless (no display), in the steady state of a scan; and
-// over the records of a generated log in their order, where the kinds mix
-// as they do in a real run (and branches guess wrong as often).
+// callers log, headless (no display), in the steady state of a scan. (The
+// records of a generated log in their order, where the kinds mix as in a
+// real run: scan_bench.)
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "loggen/log_generator.h"
-#include "platform/memory_file_system.h"
 #include "scan/record_classifier.h"
 #include "support/memory_context.h"
-#include "textio/failure.h"
 #include "textio/file_table.h"
 
 namespace clogstat {
@@ -61,43 +57,6 @@ BENCHMARK_CAPTURE(Classify, Connection,
 BENCHMARK_CAPTURE(Classify, LoggedOff, "Nancy Kowalski logged off at 09:56:41 after 16 min");
 BENCHMARK_CAPTURE(Classify, ShortUnmatched, "Questionnaire answered");
 BENCHMARK_CAPTURE(Classify, LongUnmatched, std::string_view(kLongUnmatched));
-
-// The records of a generated log of about 4 MiB, as the reader cuts them,
-// one after the other in memory, the last one followed by the padding.
-struct Records {
-  std::string bytes;
-  std::vector<std::string_view> views;
-};
-const Records& GeneratedRecords() {
-  static const Records records = [] {
-    constexpr const char* kPath = "C:\\CALLERS.LOG";
-    MemoryFileSystem fileSystem;
-    fileSystem.SetFile(kPath, loggen::GenerateLog({.seed = 7, .targetBytes = 4 << 20}).bytes);
-    FileTable files(fileSystem);
-    files.OpenForRead(1, kPath);
-    Records all;
-    std::vector<std::size_t> ends;
-    try {
-      for (;;) ends.push_back(all.bytes.append(files.ReadTextView(1)).size());
-    } catch (const RunFailure&) {
-    }
-    all.bytes.append(kTextViewPadding, ' ');
-    for (std::size_t i = 0, start = 0; i < ends.size(); start = ends[i++])
-      all.views.emplace_back(all.bytes.data() + start, ends[i] - start);
-    return all;
-  }();
-  return records;
-}
-
-void ClassifyGeneratedLog(benchmark::State& state) {
-  const std::vector<std::string_view>& records = GeneratedRecords().views;
-  testing::MemoryContext memory;
-  for (auto _ : state)
-    for (const std::string_view record : records) ClassifyRecord(memory.context, record);
-  benchmark::DoNotOptimize(memory.context.totals);
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * records.size()));
-}
-BENCHMARK(ClassifyGeneratedLog)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace clogstat

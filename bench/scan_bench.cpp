@@ -11,6 +11,7 @@
 #include "scan/log_reader.h"
 #include "scan/record_classifier.h"
 #include "textio/failure.h"
+#include "textio/file_table.h"
 
 namespace clogstat {
 namespace {
@@ -53,9 +54,12 @@ void BM_ScanCallersLog(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanCallersLog)->Unit(benchmark::kMillisecond);
 
+// The records are views into a copy of the log followed by the padding that
+// the reader's views have.
 void BM_ClassifyRecord(benchmark::State& state) {
   std::vector<std::string_view> records;
-  const std::string_view log = Log();
+  const std::string padded = Log() + std::string(kTextViewPadding, ' ');
+  const std::string_view log(padded.data(), Log().size());
   for (std::size_t at = 0; at < log.size();) {
     const std::size_t end = log.find("\r\n", at);
     records.push_back(log.substr(at, end - at));

@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "scan/record_classifier.h"
 #include "support/memory_context.h"
+#include "textio/file_table.h"
 
 namespace {
 
@@ -35,7 +37,10 @@ void Check(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0 || size > 32768) return 0;
   const single start = kStartValues[data[0] % std::size(kStartValues)];
-  const std::string_view record(reinterpret_cast<const char*>(data) + 1, size - 1);
+  // The record followed by the padding that every record of the reader has.
+  std::vector<char> buffer(data + 1, data + size);
+  buffer.resize(size - 1 + clogstat::kTextViewPadding, 'c');
+  const std::string_view record(buffer.data(), size - 1);
 
   clogstat::testing::MemoryContext memory;
   clogstat::Context& context = memory.context;

@@ -1,5 +1,8 @@
 #include "scan/connection_record.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "app/console_screen.h"
 #include "scan/log_columns.h"
 #include "scan/marker_search.h"
@@ -12,6 +15,17 @@ namespace {
 // exactly when the speed is that class's: a single near these speeds lies
 // at least 2^-13 from the next one, far more than the division rounds.
 constexpr single kClassSpeeds[RunTotals::kSpeedClasses] = {1200, 2400, 4800, 9600, 12000, 14400, 16800};
+
+// Text equality; a date of the log has 8 bytes, compared as one word.
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a.size() != 8) return a == b;
+  std::uint64_t x;
+  std::uint64_t y;
+  std::memcpy(&x, a.data(), 8);
+  std::memcpy(&y, b.data(), 8);
+  return x == y;
+}
 
 }  // namespace
 
@@ -37,7 +51,7 @@ void CountSpeed(Context& context, std::string_view record, int p) {
 
 void UpdateLastDate(Context& context, std::string_view record, int p) {
   const std::string_view date = LogColumn(record, p + 22, 8);
-  if (date == context.scan.lastDate) return;
+  if (SameText(date, context.scan.lastDate)) return;
   context.scan.lastDate.assign(date);
   ShowLastDate(context, context.scan.lastDate);
 }

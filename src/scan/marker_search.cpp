@@ -10,6 +10,24 @@ namespace clogstat {
 #if defined(__SSE2__)
 static_assert(marker_window::kReach <= kTextViewPadding, "a window past the record reads in its padding");
 
+namespace {
+
+// The 10 bytes at p are the marker: two loads and two comparisons.
+bool IsMarkerAt(const char* p) {
+  static_assert(kConnectionMarker.size() == 10);
+  std::uint64_t head;
+  std::uint16_t tail;
+  std::uint64_t markerHead;
+  std::uint16_t markerTail;
+  std::memcpy(&head, p, 8);
+  std::memcpy(&tail, p + 8, 2);
+  std::memcpy(&markerHead, kConnectionMarker.data(), 8);
+  std::memcpy(&markerTail, kConnectionMarker.data() + 8, 2);
+  return ((head ^ markerHead) | static_cast<std::uint64_t>(tail ^ markerTail)) == 0;
+}
+
+}  // namespace
+
 std::size_t FindConnectionMarker(std::string_view record, std::size_t from) {
   using namespace marker_window;
   const char* p = record.data();
@@ -20,8 +38,7 @@ std::size_t FindConnectionMarker(std::string_view record, std::size_t from) {
     for (std::uint64_t mask = Candidates(p + at) & FirstPositions(inWindow); mask != 0;
          mask &= mask - 1) {
       const std::size_t candidate = at + static_cast<std::size_t>(std::countr_zero(mask));
-      if (std::memcmp(p + candidate, kConnectionMarker.data(), kConnectionMarker.size()) == 0)
-        return candidate;
+      if (IsMarkerAt(p + candidate)) return candidate;
     }
     at += kPositions;
   } while (at < positions);

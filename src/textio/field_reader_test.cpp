@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <deque>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,7 +27,8 @@ using testing::FailureOf;
 constexpr const char* kPath = "C:\\SF\\WORK\\CALLERS.LOG";
 constexpr std::size_t kReadLimits[] = {FieldReader::kBlockSize, 1, 3};
 
-enum class Rule { Text, TextView, Number };
+// TextViews reads three fields at a time (or fewer), handed out in turn.
+enum class Rule { Text, TextView, Number, TextViews };
 
 // A view's padding may be read (the address sanitizer shows it when not).
 std::string WithPadding(std::string_view view) {
@@ -46,6 +49,7 @@ class FileOfBytes {
   std::string Read(Rule rule) {
     if (rule == Rule::Text) return files.ReadTextField(1);
     if (rule == Rule::TextView) return WithPadding(files.ReadTextView(1));
+    if (rule == Rule::TextViews) return NextOfBatch();
     return std::to_string(files.ReadNumberField(1));
   }
   // The fields up to "Input past end of file", which must then stay.
@@ -63,7 +67,20 @@ class FileOfBytes {
   }
 
  private:
+  std::string NextOfBatch() {
+    if (batch_.empty()) {
+      std::array<std::string_view, 3> views;
+      const std::size_t count = files.ReadTextViews(1, views);
+      EXPECT_GE(count, 1u);
+      for (std::size_t i = 0; i < count; ++i) batch_.push_back(WithPadding(views[i]));
+    }
+    std::string field = batch_.front();
+    batch_.pop_front();
+    return field;
+  }
+
   MemoryFileSystem fileSystem_;
+  std::deque<std::string> batch_;
 
  public:
   FileTable files{fileSystem_};
@@ -74,11 +91,16 @@ struct FieldCase {
   std::vector<std::string> fields;
 };
 
-// A text case is read both as copies and as views.
+// A text case is read as copies, as views and as views a batch at a time.
+std::vector<Rule> TextForms(Rule rule) {
+  if (rule == Rule::Text) return {Rule::Text, Rule::TextView, Rule::TextViews};
+  return {rule};
+}
+
 void CheckFields(Rule rule, const std::vector<FieldCase>& cases) {
   for (const auto& c : cases)
     for (const std::size_t limit : kReadLimits)
-      for (const Rule form : {rule, rule == Rule::Text ? Rule::TextView : rule})
+      for (const Rule form : TextForms(rule))
         EXPECT_EQ(FileOfBytes(c.bytes, limit).ReadAll(form), c.fields)
             << ::testing::PrintToString(c.bytes) << " read " << limit << " at a time";
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 
 #include "textio/failure.h"
 
@@ -79,16 +80,27 @@ Text FixedForm(const Rounded& r) {
 char SignOf(single value) { return value < 0 ? '-' : ' '; }
 
 // Whole numbers below 10^7 are their own seven digits: the common case
-// (counters, caller numbers, speeds), written without the general rule.
-Text WholeNumberText(char sign, std::uint32_t magnitude) {
-  char buffer[1 + kKeptDigits];
-  char* first = std::end(buffer);
-  do {
-    *--first = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  *--first = sign;
-  return Text(first, std::end(buffer));
+// (counters, caller numbers, speeds), written without the general rule,
+// straight into the text with the blank of the printed form when asked.
+enum class Form { Number, Printed };
+Text WholeNumberText(char sign, std::uint32_t magnitude, Form form) {
+  int digits = 1;
+  for (std::uint32_t power = 10; digits < kKeptDigits && magnitude >= power; power *= 10) ++digits;
+  Text text(1 + kKeptDigits + 1, ' ');  // room for the longest, in place: no copy
+  char* p = text.data();
+  *p = sign;
+  for (int i = digits; i > 0; --i, magnitude /= 10) p[i] = static_cast<char>('0' + magnitude % 10);
+  text.resize(static_cast<std::size_t>(1 + digits + (form == Form::Printed ? 1 : 0)));
+  return text;
+}
+
+// The whole number of the value when it is one below 10^7.
+std::optional<std::uint32_t> SmallWholeNumber(single value) {
+  const single magnitude = std::fabs(value);
+  if (!(magnitude < 1e7f)) return std::nullopt;
+  const auto whole = static_cast<std::uint32_t>(magnitude);
+  if (static_cast<single>(whole) != magnitude) return std::nullopt;
+  return whole;
 }
 
 }  // namespace
@@ -103,13 +115,15 @@ Text FormatNumberGeneral(single value) {
 }
 
 Text FormatNumber(single value) {
-  const single magnitude = std::fabs(value);
-  if (!(magnitude < 1e7f)) return FormatNumberGeneral(value);
-  const auto whole = static_cast<std::uint32_t>(magnitude);
-  if (static_cast<single>(whole) != magnitude) return FormatNumberGeneral(value);
-  return WholeNumberText(SignOf(value), whole);
+  if (const auto whole = SmallWholeNumber(value)) return WholeNumberText(SignOf(value), *whole, Form::Number);
+  return FormatNumberGeneral(value);
 }
 
-Text FormatPrintedNumber(single value) { return FormatNumber(value) + ' '; }
+Text FormatPrintedNumber(single value) {
+  if (const auto whole = SmallWholeNumber(value)) return WholeNumberText(SignOf(value), *whole, Form::Printed);
+  Text text = FormatNumberGeneral(value);
+  text.push_back(' ');
+  return text;
+}
 
 }  // namespace clogstat

@@ -207,9 +207,12 @@ TEST(NumberFormat, WholeNumberShortcutMatchesGeneralRule) {
   for (int i = 0; i < 200000; ++i) {
     const single value = static_cast<single>(i < 1000 ? i - 500 : whole(random));
     ASSERT_EQ(FormatNumber(value), FormatNumberGeneral(value)) << value;
+    ASSERT_EQ(FormatPrintedNumber(value), FormatNumberGeneral(value) + ' ') << value;
   }
-  for (const single value : {9999999.0f, -9999999.0f, 1e7f, 8388607.5f, -0.0f})
+  for (const single value : {9999999.0f, -9999999.0f, 1e7f, 8388607.5f, -0.0f, 0.5f, 1e20f}) {
     EXPECT_EQ(FormatNumber(value), FormatNumberGeneral(value)) << value;
+    EXPECT_EQ(FormatPrintedNumber(value), FormatNumberGeneral(value) + ' ') << value;
+  }
 }
 
 }  // namespace

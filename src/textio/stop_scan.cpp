@@ -103,16 +103,25 @@ inline void AppendAll(std::uint32_t* out, const char* block, std::size_t size) {
   AppendAll<LineStopMaskAvx2>(out, block, size);
 }
 
-using AppendAllFunction = void (*)(std::uint32_t*, const char*, std::size_t);
-const AppendAllFunction kAppendAll =
-    __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi")
-        ? AppendAllAvx2
-        : AppendAllBaseline;
+bool HaveAvx2() {
+  __builtin_cpu_init();  // the tests of features may run before the other constructors
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+         __builtin_cpu_supports("bmi");
+}
+
+const LineStopBuild kAppendAll = HaveAvx2() ? AppendAllAvx2 : AppendAllBaseline;
 #else
 constexpr auto kAppendAll = AppendAllBaseline;
 #endif
 
 }  // namespace
+
+std::vector<LineStopBuild> LineStopBuilds() {
+#if defined(CLOGSTAT_X86_DISPATCH)
+  if (HaveAvx2()) return {AppendAllBaseline, AppendAllAvx2};
+#endif
+  return {AppendAllBaseline};
+}
 
 // Every byte of the block and its closing 0 may be a stop, and the last
 // chunk may write its unrolled offsets past them.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -62,5 +63,12 @@ class LineStops {
  private:
   std::unique_ptr<std::uint32_t[]> offsets_;
 };
+
+// The ways of building the list of offsets (into room for one more offset
+// than the block has bytes, and four more), each of which gives the same
+// list: the one for any processor, then those that this processor allows.
+// For the tests that they agree.
+using LineStopBuild = void (*)(std::uint32_t* offsets, const char* block, std::size_t size);
+std::vector<LineStopBuild> LineStopBuilds();
 
 }  // namespace clogstat
