@@ -15,6 +15,7 @@
 #include "support/failure_of.h"
 #include "support/memory_board.h"
 #include "support/slot_changes.h"
+#include "support/small_log.h"
 
 namespace clogstat {
 namespace {
@@ -22,16 +23,8 @@ namespace {
 using testing::FailureOf;
 using testing::MemoryBoard;
 
-const std::string kHeader = "SPITFIRE v3.40 Callers Log         Log Started: 06-01-94\r\n";
-
-// The header, then a block per caller: caller line, one ANSI line, separator.
-std::string Log(std::vector<int> callers) {
-  std::string log = kHeader;
-  for (int caller : callers)
-    log += "Caller #" + std::to_string(caller) + "\r\nANSI Color graphics selected\r\n" +
-           std::string(79, '-') + "\r\n";
-  return log;
-}
+const std::string& kHeader = testing::kLogHeader;
+std::string Log(const std::vector<int>& callers) { return testing::SmallLog(callers); }
 
 std::string StateFile(single lastCaller) {
   std::string file = FormatPrintedNumber(lastCaller) + "\r\n";

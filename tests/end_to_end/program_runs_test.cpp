@@ -14,6 +14,7 @@
 #include "end_to_end/scratch_board.h"
 #include "loggen/log_generator.h"
 #include "support/excerpt_log.h"
+#include "support/small_log.h"
 
 namespace clogstat {
 namespace {
@@ -25,16 +26,8 @@ constexpr const char* kState = "SF/WORK/CLOGHIST.DAT";
 constexpr const char* kConfig = "SF/WORK/CLOGSTAT.CFG";
 constexpr const char* kZeros = "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
 
-const std::string kHeader = "SPITFIRE v3.40 Callers Log         Log Started: 06-01-94\r\n";
-
-// The header, then a block per caller: caller line, one ANSI line, separator.
-std::string Log(std::vector<int> callers) {
-  std::string log = kHeader;
-  for (int caller : callers)
-    log += "Caller #" + std::to_string(caller) + "\r\nANSI Color graphics selected\r\n" +
-           std::string(79, '-') + "\r\n";
-  return log;
-}
+const std::string& kHeader = testing::kLogHeader;
+std::string Log(const std::vector<int>& callers) { return testing::SmallLog(callers); }
 
 // A state file of the values given on one line.
 std::string StateFile(const std::string& values) {
