@@ -91,7 +91,9 @@ bench_size() {
 }
 
 mkdir -p "$work"
-cpu=$(lscpu 2>/dev/null | awk -F: '/^Model name/ { sub(/^ +/, "", $2); print $2; exit }')
+cpu=$(lscpu 2>/dev/null | awk -F: '{ sub(/^ +/, "", $2) }
+  $1 == "Model name" { name = $2 } $1 == "CPU family" { family = $2 } $1 == "Model" { model = $2 }
+  END { if (name != "") printf "%s (family %s, model %s)", name, family, model }')
 echo "clogstat $(git rev-parse --short HEAD 2>/dev/null || echo '?'), $(date -u +%Y-%m-%d)," \
   "$(nproc) cores, ${cpu:-unknown CPU}, ${runs} rounds, medians"
 echo

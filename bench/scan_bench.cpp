@@ -1,5 +1,6 @@
 // The scan over a generated callers log held in memory, in MB/s: reading
-// and classifying together, and classifying records already cut.
+// and classifying together, and classifying records already cut; headless,
+// as a run that no terminal shows (drawing: console_bench).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -41,7 +42,7 @@ void BM_ScanCallersLog(benchmark::State& state) {
   NoClock clock;
   NoStreams streams;
   for (auto _ : state) {
-    Context context({fileSystem, clock, streams, nullptr});
+    Context context({fileSystem, clock, streams, nullptr, Screen::Skipped});
     context.board.workDir = "C:\\SF\\WORK";
     try {
       ScanCallersLog(context);
@@ -68,7 +69,7 @@ void BM_ClassifyRecord(benchmark::State& state) {
   MemoryFileSystem fileSystem;
   NoClock clock;
   NoStreams streams;
-  Context context({fileSystem, clock, streams, nullptr});
+  Context context({fileSystem, clock, streams, nullptr, Screen::Skipped});
   for (auto _ : state)
     for (const std::string_view record : records) ClassifyRecord(context, record);
   benchmark::DoNotOptimize(context.totals.lastCaller);

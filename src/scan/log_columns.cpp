@@ -1,5 +1,7 @@
 #include "scan/log_columns.h"
 
+#include <optional>
+
 #include "textio/failure.h"
 #include "textio/number_parse.h"
 #include "textio/text.h"
@@ -10,8 +12,10 @@ namespace clogstat {
 // of the host's log is not the program's data, and a record that cannot be
 // read as a number must not end the counting at the same place in every run.
 single LogColumnNumber(std::string_view column) {
+  // Plain digits are a whole number below 10^15, far inside the single range.
+  if (const std::optional<double> plain = ParsePlainDigits(column)) return static_cast<single>(*plain);
   try {
-    return ToSingle(ParseNumber(column));
+    return ToSingle(ParseNumberGeneral(column));
   } catch (const RunFailure& failure) {
     if (failure.code() != FailureCode::Overflow && failure.code() != FailureCode::TypeMismatch)
       throw;

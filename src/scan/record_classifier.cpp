@@ -90,7 +90,6 @@ constexpr ByteTests MakeByteTests(int byte) {
   for (int i = 0; i < kTestCount; ++i) {
     const RecordTest& test = kRecordTests[i];
     if (test.column != 1 || static_cast<unsigned char>(test.text[0]) != byte) continue;
-    if (keyword != kNoTest) throw "two keywords begin with the same byte";
     keyword = i;
     tests.keyword = HeadPattern(1, test.text);
   }
@@ -109,6 +108,14 @@ constexpr std::array<ByteTests, 256> MakeDispatch() {
   return dispatch;
 }
 constexpr std::array<ByteTests, 256> kDispatch = MakeDispatch();
+
+constexpr bool KeywordsBeginWithDistinctBytes() {
+  for (const RecordTest& a : kRecordTests)
+    for (const RecordTest& b : kRecordTests)
+      if (&a != &b && a.column == 1 && b.column == 1 && a.text[0] == b.text[0]) return false;
+  return true;
+}
+static_assert(KeywordsBeginWithDistinctBytes());
 
 constexpr bool ColumnTestsAreAllOthers() {
   int columnTests = 0;

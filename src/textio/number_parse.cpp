@@ -11,7 +11,6 @@ namespace clogstat {
 namespace {
 
 constexpr std::size_t kExaminedBytes = 255;
-constexpr std::size_t kPlainDigitsLimit = 15;  // every such number is exact in a double
 constexpr std::uint64_t kRadixLimit = 0xFFFFFFFF;
 
 bool IsLeadingBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
@@ -134,36 +133,7 @@ double ReadRadix(std::string_view text) {
   return result;
 }
 
-// Whether the byte after plain digits and blanks could change their value.
-bool MayContinueNumber(char c) {
-  return IsDigit(c) || c == '.' || Lower(c) == 'e' || Lower(c) == 'd' || c == '%' || c == '&';
-}
-
-// The value of plain digits, or -1 when the text is not that form. A
-// double, not an optional, in the way back: this is on the scan's path. The
-// general rule's limit of 255 examined bytes needs no test here: within it
-// or not, the digits and what follows them read the same.
-double PlainDigitsValue(std::string_view text) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p != end && IsLeadingBlank(*p)) ++p;
-  const char* const digits = p;
-  std::uint64_t value = 0;
-  for (; p != end && IsDigit(*p); ++p) value = value * 10 + static_cast<unsigned>(*p - '0');
-  const auto count = static_cast<std::size_t>(p - digits);
-  if (count == 0 || count > kPlainDigitsLimit) return -1;
-  while (p != end && IsInnerBlank(*p)) ++p;
-  if (p != end && MayContinueNumber(*p)) return -1;
-  return static_cast<double>(value);
-}
-
 }  // namespace
-
-std::optional<double> ParsePlainDigits(std::string_view text) {
-  const double value = PlainDigitsValue(text);
-  if (value < 0) return std::nullopt;
-  return value;
-}
 
 double ParseNumberGeneral(std::string_view text) {
   text = Examined(text);
@@ -172,8 +142,8 @@ double ParseNumberGeneral(std::string_view text) {
 }
 
 double ParseNumber(std::string_view text) {
-  const double plain = PlainDigitsValue(text);
-  return plain >= 0 ? plain : ParseNumberGeneral(text);
+  if (const std::optional<double> plain = ParsePlainDigits(text)) return *plain;
+  return ParseNumberGeneral(text);
 }
 
 }  // namespace clogstat
