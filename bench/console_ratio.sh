@@ -19,7 +19,7 @@ cat "$log" >/dev/null
 # One timed run in $work, "headless" or "terminal"; prints microseconds.
 timed_run() {
   rm -f "$work/SF/WORK/CLOGHIST.DAT" "$work/.seconds"
-  local run=(bash "$root/bench/timed_run.sh" "$work" "$root/build-bench/clogstat" "$work/.seconds")
+  local run=(bash "$root/bench/console_run.sh" "$work" "$root/build-bench/clogstat" "$work/.seconds")
   if [ "$1" == headless ]; then
     "${run[@]}" </dev/null >/dev/null
   else
