@@ -84,7 +84,7 @@ Outcome Run(MemoryFileSystem& fileSystem) {
   }
   // A bulletin may be named as a temporary file would be; no other such file stays.
   for (const std::string& path : fileSystem.FilePaths())
-    Check(!path.ends_with(kReplacementSuffix) || IsBulletin(outcome, path));
+    Check(!IsTemporaryName(path) || IsBulletin(outcome, path));
   return outcome;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/credit_line.h"
+#include "platform/memory_file_system.h"
 #include "support/captured_streams.h"
 #include "support/fixed_clock.h"
 #include "support/screen_reading.h"
@@ -17,14 +18,6 @@ namespace {
 
 using testing::RowBytes;
 using testing::RowColors;
-
-// The screen reaches no file.
-class NoFiles : public FileSystem {
- public:
-  std::string Resolve(std::string_view path) override { return std::string(path); }
-  std::unique_ptr<InputFile> OpenInput(const std::string&) override { return nullptr; }
-  std::unique_ptr<OutputFile> OpenOutput(const std::string&) override { return nullptr; }
-};
 
 const std::string kTop = " \xC9" + std::string(74, '\xCD') + "\xBB ";
 const std::string kMiddle = " \xBA" + std::string(74, ' ') + "\xBA ";
@@ -48,7 +41,7 @@ class ConsoleScreenTest : public ::testing::Test {
     EXPECT_EQ(screen().background, background);
   }
 
-  NoFiles files;
+  MemoryFileSystem files;
   testing::FixedClock clock;  // 23:59:59.49
   testing::CapturedStreams streams;
   Context context{Platform{files, clock, streams, nullptr}};
@@ -183,7 +176,7 @@ void Unsettle(Console& console) {
 // because it would change nothing must leave exactly the screen that the
 // full drawing leaves, whatever came in between.
 TEST(ConsoleScreenRedraws, SkippedRedrawsLeaveTheScreenAsFullOnes) {
-  NoFiles files;
+  MemoryFileSystem files;
   testing::FixedClock clock;
   testing::CapturedStreams streams;
   Context skipping{Platform{files, clock, streams, nullptr}};
@@ -273,7 +266,7 @@ class ScriptedDisplay : public Display {
 // every refresh, after every other console operation and at Flush, the
 // screen must be exactly what drawing every call at once gives.
 TEST(ConsoleScreenDeferred, EveryScreenShownIsTheOneThatDrawingAtOnceGives) {
-  NoFiles files;
+  MemoryFileSystem files;
   testing::FixedClock clock;
   testing::CapturedStreams streams;
   ScriptedDisplay display;

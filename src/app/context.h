@@ -4,6 +4,7 @@
 // main builds it with the real platform, tests with doubles.
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "app/screen_memo.h"
@@ -70,6 +71,16 @@ struct GraphScale {
   bool wideLabel5 = false;
 };
 
+// The values of the position file: where a run's reading of the callers log
+// ended, and what proves that the log and the state file are the ones it
+// left.
+struct LogPosition {
+  std::uint64_t end = 0;       // the file position where reading ended
+  std::uint32_t logCrc = 0;    // CRC-32 of the log's bytes in the window before end
+  std::uint32_t stateCrc = 0;  // CRC-32 of the state file's bytes
+  bool operator==(const LogPosition&) const = default;
+};
+
 enum class BulletinStyle { Plain, Color };
 
 // Whether the title box and the progress panel are drawn at all: a run whose
@@ -94,6 +105,8 @@ struct Context {
   RunTotals totals;
   ScanState scan;
   GraphScale scale;
+  std::uint32_t loadedStateCrc = 0;  // of the state file's bytes as LoadState found them
+  LogPosition readingEnd;            // this run's, for the position file
   int rowColorStep = 0;  // the colour bulletin's row colour cycle, 0 to 12
   std::vector<Text> warnedFiles;  // named in a line-end warning already (once per run)
   FileTable files;

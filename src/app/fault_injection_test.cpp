@@ -226,6 +226,12 @@ bool WritesAnew(FailureCode code) {
          code == FailureCode::Overflow || code == FailureCode::TypeMismatch;
 }
 
+// The end of the log ends the scan, and so does a log that cannot be found;
+// any other failure to read it stops the run.
+bool EndsTheScan(FailureCode code) {
+  return code == FailureCode::InputPastEndOfFile || code == FailureCode::FileNotFound;
+}
+
 // The calls follow the run sequence: each recovery answers a failure of its
 // span once, the state recovery starts the run over, and a failure nothing
 // answers ends the run with its stop report and exit status 1.
@@ -271,6 +277,7 @@ void ExpectRunSequence(const std::vector<StageCall>& calls, int status, const st
   const StageCall* call = take("scanCallersLog");
   if (call == nullptr) return;
   EXPECT_TRUE(call->failure) << where << ": the scan came back without a failure";
+  if (!EndsTheScan(*call->failure)) return stop(*call);
   if ((call = take("endScan")) == nullptr) return;
   if (call->failure) return stop(*call);
   for (const char* stage : {"fitGraphScale", "writePlain", "writeColor"}) {
@@ -295,7 +302,7 @@ RunResult RunBoard(MemoryFileSystem& fileSystem, FileOperation kind, int n) {
   Context context({fileSystem, clock, streams, nullptr});
   const int status = RunProgram(context, watched.MakeStages());
   for (const std::string& path : fileSystem.FilePaths())
-    EXPECT_FALSE(path.ends_with(kReplacementSuffix)) << "left behind: " << path;
+    EXPECT_FALSE(IsTemporaryName(path)) << "left behind: " << path;
   return {status, streams.output, watched.calls};
 }
 
@@ -321,6 +328,12 @@ bool FiredIn(const RunResult& run, std::string_view stage) {
   for (const StageCall& call : run.calls)
     if (call.faultFired) return call.stage == stage;
   return false;
+}
+
+// A position file that cannot be read proves nothing: the scan reads on as
+// it would without one, to the end of the log.
+bool ReadsOnWithoutPosition(const StageCall& call) {
+  return call.stage == "scanCallersLog" && call.failure == FailureCode::InputPastEndOfFile;
 }
 
 // After the fault, the next run meets none. The totals then equal those of a
@@ -372,7 +385,7 @@ TEST(FaultInjection, EveryOperationOfAWholeRunFailsWithEveryHostError) {
           const RunResult faulted = RunBoard(fileSystem, kind, n);
           ExpectRunSequence(faulted.calls, faulted.status, faulted.output, where);
           for (const StageCall& call : faulted.calls) {
-            if (call.faultFired) {
+            if (call.faultFired && !ReadsOnWithoutPosition(call)) {
               EXPECT_EQ(call.failure, HostErrorFailure(hostError)) << where << " in " << call.stage;
             }
           }

@@ -8,16 +8,36 @@ namespace {
 
 enum class Recovery { Configuration, State, EndOfScan, kCount };
 
+constexpr std::string_view kLockPath = "C:\\SF\\WORK\\CLOGSTAT.LCK";
+
 // The configuration and state recoveries write their file anew, so they
 // answer only a file that is missing or whose contents do not read as its
 // values. Any other failure is the host's (a read error, no free handle,
 // access refused): writing anew would replace the sysop's configuration or
 // the running totals with defaults, so the run stops and the file stays as
-// it was. The end of the scan answers every failure.
+// it was. The end of the scan answers the end of the log and a log that does
+// not exist (a board without callers yet); any other failure to read the log
+// stops the run before the state is saved, so nothing counted so far is saved
+// short and nothing is counted twice by the next run.
 bool Answers(Recovery recovery, FailureCode code) {
-  if (recovery == Recovery::EndOfScan) return true;
+  if (recovery == Recovery::EndOfScan)
+    return code == FailureCode::InputPastEndOfFile || code == FailureCode::FileNotFound;
   return code == FailureCode::FileNotFound || code == FailureCode::InputPastEndOfFile ||
          code == FailureCode::Overflow || code == FailureCode::TypeMismatch;
+}
+
+// One run at a time: two runs that overlap would lose the running totals or
+// mix them. A work folder that cannot hold the lock file leaves the run
+// without the lock; it then fails where it fails without one.
+std::unique_ptr<FileLock> HoldRunLock(Context& context) {
+  FileSystem& fileSystem = context.platform.fileSystem;
+  std::string identity;
+  try {
+    identity = fileSystem.Resolve(kLockPath);
+  } catch (const RunFailure&) {
+    return nullptr;
+  }
+  return fileSystem.HoldLock(identity);
 }
 
 // Which recoveries have run. A recovery runs at most once per run; a restart
@@ -74,6 +94,7 @@ int RunProgram(Context& context) { return RunProgram(context, ProgramStages()); 
 
 int RunProgram(Context& context, const Stages& stages) {
   try {
+    const std::unique_ptr<FileLock> lock = HoldRunLock(context);
     RecoveryBook book;
     while (!RunPass(context, stages, book)) {
     }

@@ -5,24 +5,13 @@
 #include <map>
 #include <string>
 
+#include "platform/memory_file_system.h"
 #include "support/captured_streams.h"
 #include "support/fixed_clock.h"
 #include "textio/failure.h"
 
 namespace clogstat {
 namespace {
-
-// A file system that has nothing: the stages under test touch no file.
-class NoFileSystem : public FileSystem {
- public:
-  std::string Resolve(std::string_view) override { Raise(FailureCode::DeviceUnavailable); }
-  std::unique_ptr<InputFile> OpenInput(const std::string&) override {
-    Raise(FailureCode::FileNotFound);
-  }
-  std::unique_ptr<OutputFile> OpenOutput(const std::string&) override {
-    Raise(FailureCode::PathNotFound);
-  }
-};
 
 // Stages that write their names into a trace and fail on the calls a case names.
 class ScriptedRun {
@@ -117,7 +106,7 @@ TEST(RunProgram, RecoversOrStopsAsTheFailureHandlingRules) {
        "Disk full"},
   };
   for (const RunCase& c : cases) {
-    NoFileSystem fileSystem;
+    MemoryFileSystem fileSystem;  // the scripted stages touch no file
     testing::FixedClock clock;
     testing::CapturedStreams streams;
     Context context({fileSystem, clock, streams, nullptr});
@@ -135,7 +124,7 @@ TEST(RunProgram, RecoversOrStopsAsTheFailureHandlingRules) {
 }
 
 TEST(RunProgram, RestartedPassSetsTheStartCapacityAgain) {
-  NoFileSystem fileSystem;
+  MemoryFileSystem fileSystem;
   testing::FixedClock clock;
   testing::CapturedStreams streams;
   Context context({fileSystem, clock, streams, nullptr});
@@ -153,7 +142,7 @@ TEST(RunProgram, RestartedPassSetsTheStartCapacityAgain) {
 }
 
 TEST(RunProgram, NormalEndLeavesTheScreenBlankInLightGreyOnBlack) {
-  NoFileSystem fileSystem;
+  MemoryFileSystem fileSystem;
   testing::FixedClock clock;
   testing::CapturedStreams streams;
   Context context({fileSystem, clock, streams, nullptr});
@@ -173,7 +162,7 @@ TEST(RunProgram, NormalEndLeavesTheScreenBlankInLightGreyOnBlack) {
 
 TEST(RunProgram, StopKeepsTheScreenAndPausesOnlyAtAConsole) {
   for (bool interactive : {false, true}) {
-    NoFileSystem fileSystem;
+    MemoryFileSystem fileSystem;  // the scripted stages touch no file
     testing::FixedClock clock;
     testing::CapturedStreams streams;
     streams.interactive = interactive;

@@ -4,30 +4,51 @@
 // that fails raises the RunFailure the host error maps to (host_errors.h).
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace clogstat {
 
-inline constexpr std::string_view kReplacementSuffix = ".clogstat-tmp";
+// A written file's bytes wait in a temporary file beside its target, named
+// as the target, then kTemporaryInfix and kTemporaryTagLength random letters
+// or digits, so that each run has a name of its own.
+inline constexpr std::string_view kTemporaryInfix = ".clogstat-";
+inline constexpr std::size_t kTemporaryTagLength = 6;
+
+// The name (or path) is that of a temporary file beside the target's name.
+bool IsTemporaryOf(std::string_view name, std::string_view target);
+// The name (or path) has the form of any target's temporary file.
+bool IsTemporaryName(std::string_view name);
 
 class InputFile {
  public:
   virtual ~InputFile() = default;
-  // Reads up to size bytes into buffer; 0 means the end of the file.
-  virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+  // The file's size as it stands now (it may still grow).
+  virtual std::uint64_t Size() = 0;
+  // Reads up to size bytes from the offset into buffer; fewer only where the
+  // file ends, 0 at or past its end.
+  virtual std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
 };
 
 // Bytes written become the file only on Commit, which replaces the old file
 // whole. Destroying an uncommitted file leaves the old file as it was and no
-// temporary file behind. Until then the bytes wait in a temporary file beside
-// the target, named as the target with kReplacementSuffix appended.
+// temporary file behind. A Commit that fails before the rename keeps the old
+// file; one that fails after it (the directory could not be flushed) has
+// replaced it, and the failure says that the replacement may not be on the
+// disk yet.
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
   virtual void Write(const char* data, std::size_t size) = 0;
   virtual void Commit() = 0;
+};
+
+// An exclusive hold on a lock file, released when destroyed.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
 };
 
 class FileSystem {
@@ -36,10 +57,17 @@ class FileSystem {
   // The host identity of the file a path names (64, 68, 76 when it names
   // none). Two paths name the same file when their identities are equal.
   virtual std::string Resolve(std::string_view path) = 0;
-  // Opens an existing file by its identity (53, 75, ...).
+  // Opens an existing regular file by its identity (53, 75, ...).
   virtual std::unique_ptr<InputFile> OpenInput(const std::string& identity) = 0;
   // Starts the replacement of the file by its identity (75, 70, 61, ...).
+  // While the run lock is held, the temporary files that earlier runs left
+  // beside the target are removed first.
   virtual std::unique_ptr<OutputFile> OpenOutput(const std::string& identity) = 0;
+  // Holds the run lock on the file by its identity, created empty when
+  // missing and never removed. Waits while another run holds it; "Permission
+  // denied" when that outlasts the wait. None when the file can be neither
+  // created nor opened: the run then goes on without the lock.
+  virtual std::unique_ptr<FileLock> HoldLock(const std::string& identity) = 0;
 };
 
 }  // namespace clogstat

@@ -13,6 +13,7 @@
 #include "platform/dos_path.h"
 #include "platform/host_errors.h"
 #include "platform/host_files.h"
+#include "platform/host_lock.h"
 #include "platform/host_platform.h"
 #include "textio/failure.h"
 
@@ -88,7 +89,8 @@ DriveRoots DriveRootsFromEnvironment() {
   return roots;
 }
 
-HostFileSystem::HostFileSystem(DriveRoots roots) : roots_(std::move(roots)) {}
+HostFileSystem::HostFileSystem(DriveRoots roots, std::chrono::milliseconds lockWait)
+    : roots_(std::move(roots)), lockWait_(lockWait) {}
 
 std::string HostFileSystem::Resolve(std::string_view path) {
   const DosPath parsed = ParseDosPath(path);
@@ -110,7 +112,13 @@ std::unique_ptr<InputFile> HostFileSystem::OpenInput(const std::string& identity
 }
 
 std::unique_ptr<OutputFile> HostFileSystem::OpenOutput(const std::string& identity) {
-  return OpenHostOutput(identity);
+  // Only a run that holds the lock knows that no other run is writing.
+  return OpenHostOutput(identity,
+                        heldLocks_ > 0 ? StaleTemporaries::Remove : StaleTemporaries::Keep);
+}
+
+std::unique_ptr<FileLock> HostFileSystem::HoldLock(const std::string& identity) {
+  return HoldHostLock(identity, lockWait_, heldLocks_);
 }
 
 std::unique_ptr<FileSystem> MakeHostFileSystem() {

@@ -5,6 +5,7 @@
 // its target atomically when committed (see OutputFile).
 
 #include <array>
+#include <chrono>
 #include <string>
 
 #include "platform/file_system.h"
@@ -19,9 +20,12 @@ using DriveRoots = std::array<std::string, 26>;
 // working directory. Relative roots are taken from the working directory.
 DriveRoots DriveRootsFromEnvironment();
 
+// How long a run waits for the run lock that another run holds.
+inline constexpr std::chrono::milliseconds kLockWait = std::chrono::seconds(60);
+
 class HostFileSystem : public FileSystem {
  public:
-  explicit HostFileSystem(DriveRoots roots);
+  explicit HostFileSystem(DriveRoots roots, std::chrono::milliseconds lockWait = kLockWait);
 
   // "Device unavailable" for a drive without a root, "Bad file name" for a
   // name the host cannot hold, "Path not found" when a directory on the way
@@ -30,12 +34,15 @@ class HostFileSystem : public FileSystem {
   // "File not found", "Path/File access error" for a directory or a file that
   // may not be read.
   std::unique_ptr<InputFile> OpenInput(const std::string& identity) override;
-  // Writes into the target's temporary file, created or emptied. "Path/File
-  // access error" for a directory or a read-only target.
+  // Writes into a new temporary file beside the target. "Path/File access
+  // error" for a directory or a read-only target.
   std::unique_ptr<OutputFile> OpenOutput(const std::string& identity) override;
+  std::unique_ptr<FileLock> HoldLock(const std::string& identity) override;
 
  private:
   DriveRoots roots_;
+  std::chrono::milliseconds lockWait_;
+  int heldLocks_ = 0;
 };
 
 }  // namespace clogstat

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -140,14 +141,59 @@ TEST_F(HostDrives, ACommittedFileReplacesTheOldOneWhole) {
 
 TEST_F(HostDrives, AnUncommittedFileLeavesNothingBehind) {
   Put("d/bbs/BULLET8.BBS", "old");
-  Put("d/bbs/BULLET8.BBS.clogstat-tmp", "stray from an interrupted run, emptied");
   {
     auto file = fileSystem.OpenOutput(fileSystem.Resolve("D:\\BBS\\BULLET8.BBS"));
     file->Write("new", 3);
+    EXPECT_EQ(Names().size(), 7u);  // the temporary file beside the target
   }
   EXPECT_EQ(Get("d/bbs/BULLET8.BBS"), "old");
   EXPECT_EQ(Names(), (std::vector<std::string>{"c", "c/SF", "c/SF/Work", "d", "d/bbs",
                                                "d/bbs/BULLET8.BBS"}));
+}
+
+// Temporary files that a killed run left are another run's business until
+// the run lock says no other run is writing; then only those of the target's
+// name go. A link planted at a temporary name never receives the bytes.
+TEST_F(HostDrives, StaleTemporaryFilesGoOnlyUnderTheLock) {
+  const std::vector<std::string> stale = {"d/bbs/BULLET8.BBS.clogstat-Ab12Zz",
+                                          "d/bbs/BULLET8.BBS.clogstat-000000"};
+  const std::vector<std::string> kept = {"d/bbs/BULLET8.CLR.clogstat-Ab12Zz",
+                                         "d/bbs/BULLET8.BBS.clogstat-tmp",
+                                         "d/bbs/BULLET8.BBS.clogstat-Ab12Zz.bak"};
+  for (const auto& name : stale) Put(name, "stray");
+  for (const auto& name : kept) Put(name, "not ours");
+  fs::create_symlink(Host("c/outside"), base_ / "d/bbs/BULLET8.BBS.clogstat-link00");
+  Replace("D:\\BBS\\BULLET8.BBS", "first");
+  EXPECT_EQ(Names().size(), 12u);
+  {
+    const auto lock = fileSystem.HoldLock(fileSystem.Resolve("C:\\SF\\WORK\\CLOGSTAT.LCK"));
+    ASSERT_NE(lock, nullptr);
+    Replace("D:\\BBS\\BULLET8.BBS", "second");
+  }
+  EXPECT_EQ(Get("d/bbs/BULLET8.BBS"), "second");
+  EXPECT_FALSE(fs::exists(Host("c/outside")));
+  std::vector<std::string> names = {"c", "c/SF", "c/SF/Work", "c/SF/Work/CLOGSTAT.LCK", "d",
+                                    "d/bbs", "d/bbs/BULLET8.BBS"};
+  names.insert(names.end(), kept.begin(), kept.end());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(Names(), names);
+}
+
+// A second hold waits, then gives up with "Permission denied"; a folder that
+// cannot hold the lock file gives no lock at all.
+TEST_F(HostDrives, TheRunLockIsHeldByOneAtATime) {
+  HostFileSystem quick(Roots(), std::chrono::milliseconds(200));
+  const std::string path = quick.Resolve("C:\\SF\\WORK\\CLOGSTAT.LCK");
+  {
+    const auto first = quick.HoldLock(path);
+    ASSERT_NE(first, nullptr);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(FailureOf([&] { quick.HoldLock(path); }), FailureCode::PermissionDenied);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
+  }
+  EXPECT_NE(quick.HoldLock(path), nullptr);  // released with the first hold
+  EXPECT_EQ(Get("c/SF/Work/CLOGSTAT.LCK"), "");
+  EXPECT_EQ(quick.HoldLock(Host("c/NONE/CLOGSTAT.LCK")), nullptr);
 }
 
 TEST_F(HostDrives, ALinkedTargetIsFollowed) {

@@ -1,5 +1,6 @@
 #include "platform/host_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,13 +9,18 @@
 #include <climits>
 #include <cstdlib>
 #include <optional>
+#include <random>
 
 #include "platform/host_errors.h"
+#include "textio/failure.h"
 
 namespace clogstat {
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;  // less the umask
+// A clash with an existing name takes a new random name; this many clashes
+// in a row mean something else is wrong.
+constexpr int kNameAttempts = 100;
 
 class HostInputFile : public InputFile {
  public:
@@ -23,9 +29,15 @@ class HostInputFile : public InputFile {
   HostInputFile(const HostInputFile&) = delete;
   HostInputFile& operator=(const HostInputFile&) = delete;
 
-  std::size_t Read(char* buffer, std::size_t size) override {
+  std::uint64_t Size() override {
+    struct stat status;
+    if (fstat(fd_, &status) != 0) RaiseHostError(errno);
+    return static_cast<std::uint64_t>(status.st_size);
+  }
+
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
     for (;;) {
-      const ssize_t n = read(fd_, buffer, size);
+      const ssize_t n = pread(fd_, buffer, size, static_cast<off_t>(offset));
       if (n >= 0) return static_cast<std::size_t>(n);
       if (errno != EINTR) RaiseHostError(errno);
     }
@@ -109,24 +121,65 @@ std::optional<mode_t> ReplacedPermissions(const std::string& target) {
   return status.st_mode & 0777;
 }
 
+std::string DirectoryOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// Removes the temporary files of the target's name in its directory; a
+// listing that fails leaves them to the next run.
+void RemoveStaleTemporaries(const std::string& target) {
+  const std::string directory = DirectoryOf(target);
+  const std::string name = NameOf(target);
+  DIR* listing = opendir(directory.c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = readdir(listing))
+    if (IsTemporaryOf(entry->d_name, name)) unlinkat(dirfd(listing), entry->d_name, 0);
+  closedir(listing);
+}
+
+std::string RandomTag() {
+  static constexpr std::string_view kAlphabet =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::random_device source;
+  std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
+  std::string tag;
+  for (std::size_t i = 0; i < kTemporaryTagLength; ++i) tag.push_back(kAlphabet[pick(source)]);
+  return tag;
+}
+
+// A new file of a name of its own beside the target: no file or link that
+// stands at a name already can receive the bytes.
+std::pair<std::string, int> CreateTemporary(const std::string& target) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string temporary = target + std::string(kTemporaryInfix) + RandomTag();
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        kNewFileMode);
+    if (fd >= 0) return {std::move(temporary), fd};
+    if (errno != EEXIST) RaiseHostError(errno);
+  }
+  RaiseHostError(EEXIST);
+}
+
 }  // namespace
 
 std::unique_ptr<InputFile> OpenHostInput(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) RaiseHostError(errno);
   auto file = std::make_unique<HostInputFile>(fd);
   struct stat status;
   if (fstat(fd, &status) != 0) RaiseHostError(errno);
-  if (S_ISDIR(status.st_mode)) RaiseHostError(EISDIR);
+  if (!S_ISREG(status.st_mode)) Raise(FailureCode::PathFileAccessError);
   return file;
 }
 
-std::unique_ptr<OutputFile> OpenHostOutput(const std::string& path) {
+std::unique_ptr<OutputFile> OpenHostOutput(const std::string& path, StaleTemporaries stale) {
   const std::string target = FollowLink(path);
   const std::optional<mode_t> permissions = ReplacedPermissions(target);
-  std::string temporary = target + std::string(kReplacementSuffix);
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
-  if (fd < 0) RaiseHostError(errno);
+  if (stale == StaleTemporaries::Remove) RemoveStaleTemporaries(target);
+  auto [temporary, fd] = CreateTemporary(target);
   auto file = std::make_unique<HostOutputFile>(target, std::move(temporary), fd);
   if (permissions && fchmod(fd, *permissions) != 0) RaiseHostError(errno);
   return file;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <set>
 #include <stdexcept>
 
 #include "platform/dos_path.h"
@@ -32,37 +33,38 @@ class MemoryInputFile : public InputFile {
   MemoryInputFile(MemoryFileSystem& fileSystem, std::shared_ptr<const std::string> bytes)
       : fileSystem_(fileSystem), bytes_(std::move(bytes)) {}
 
-  std::size_t Read(char* buffer, std::size_t size) override {
+  std::uint64_t Size() override { return bytes_->size(); }
+
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
     fileSystem_.Count(FileOperation::Read);
-    const std::size_t n = std::min({size, bytes_->size() - offset_, fileSystem_.readLimit_});
-    std::memcpy(buffer, bytes_->data() + offset_, n);
-    offset_ += n;
+    if (offset >= bytes_->size()) return 0;
+    const auto from = static_cast<std::size_t>(offset);
+    const std::size_t n = std::min({size, bytes_->size() - from, fileSystem_.readLimit_});
+    std::memcpy(buffer, bytes_->data() + from, n);
     return n;
   }
 
  private:
   MemoryFileSystem& fileSystem_;
   std::shared_ptr<const std::string> bytes_;
-  std::size_t offset_ = 0;
 };
 
 class MemoryOutputFile : public OutputFile {
  public:
-  MemoryOutputFile(MemoryFileSystem& fileSystem, std::string identity)
-      : fileSystem_(fileSystem), identity_(std::move(identity)) {}
+  MemoryOutputFile(MemoryFileSystem& fileSystem, std::string identity, std::string temporary)
+      : fileSystem_(fileSystem), identity_(std::move(identity)), temporary_(std::move(temporary)) {}
   ~MemoryOutputFile() override {
-    if (!committed_)
-      fileSystem_.nodes_.erase(UpperCaseAscii(identity_) + UpperCaseAscii(kReplacementSuffix));
+    if (!committed_) fileSystem_.nodes_.erase(UpperCaseAscii(temporary_));
   }
 
   void Write(const char* data, std::size_t size) override {
     fileSystem_.Count(FileOperation::Write);
-    fileSystem_.Find(identity_ + std::string(kReplacementSuffix))->bytes->append(data, size);
+    fileSystem_.Find(temporary_)->bytes->append(data, size);
   }
   void Commit() override {
     fileSystem_.Count(FileOperation::Flush);
     fileSystem_.Count(FileOperation::Rename);
-    fileSystem_.Commit(identity_);
+    fileSystem_.Commit(identity_, temporary_);
     committed_ = true;
     fileSystem_.Count(FileOperation::Flush);  // the directory
   }
@@ -70,7 +72,23 @@ class MemoryOutputFile : public OutputFile {
  private:
   MemoryFileSystem& fileSystem_;
   std::string identity_;
+  std::string temporary_;
   bool committed_ = false;
+};
+
+class MemoryFileLock : public FileLock {
+ public:
+  MemoryFileLock(std::set<std::string>& held, std::string key)
+      : held_(held), key_(std::move(key)) {
+    held_.insert(key_);
+  }
+  ~MemoryFileLock() override { held_.erase(key_); }
+  MemoryFileLock(const MemoryFileLock&) = delete;
+  MemoryFileLock& operator=(const MemoryFileLock&) = delete;
+
+ private:
+  std::set<std::string>& held_;
+  std::string key_;
 };
 
 void MemoryFileSystem::AddDirectory(std::string_view path) {
@@ -150,9 +168,36 @@ std::unique_ptr<OutputFile> MemoryFileSystem::OpenOutput(const std::string& iden
   if (node != nullptr && node->readOnly) RaiseHostError(EACCES);
   const Node* parent = Find(ParentPath(identity));
   if (parent == nullptr || parent->kind != NodeKind::Directory) RaiseHostError(ENOENT);
-  Add(identity + std::string(kReplacementSuffix), NodeKind::File).bytes =
-      std::make_shared<std::string>();
-  return std::make_unique<MemoryOutputFile>(*this, identity);
+  if (!heldLocks_.empty()) RemoveTemporariesOf(identity);
+  std::string temporary = identity + std::string(kTemporaryInfix) + NextTag();
+  Add(temporary, NodeKind::File).bytes = std::make_shared<std::string>();
+  return std::make_unique<MemoryOutputFile>(*this, identity, std::move(temporary));
+}
+
+std::unique_ptr<FileLock> MemoryFileSystem::HoldLock(const std::string& identity) {
+  Node* node = Find(identity);
+  if (node == nullptr) {
+    const Node* parent = Find(ParentPath(identity));
+    if (parent == nullptr || parent->kind != NodeKind::Directory || parent->readOnly)
+      return nullptr;
+    node = &Add(identity, NodeKind::File);
+    node->bytes = std::make_shared<std::string>();
+  }
+  if (node->kind != NodeKind::File) return nullptr;
+  const std::string key = UpperCaseAscii(identity);
+  if (heldLocks_.contains(key)) Raise(FailureCode::PermissionDenied);
+  return std::make_unique<MemoryFileLock>(heldLocks_, key);
+}
+
+// A tag of its own for every temporary file, counted rather than random so
+// that runs in memory repeat.
+std::string MemoryFileSystem::NextTag() {
+  std::string tag = std::to_string(++temporaries_);
+  return std::string(kTemporaryTagLength - std::min(tag.size(), kTemporaryTagLength), '0') + tag;
+}
+
+void MemoryFileSystem::RemoveTemporariesOf(const std::string& identity) {
+  std::erase_if(nodes_, [&](const auto& entry) { return IsTemporaryOf(entry.second.path, identity); });
 }
 
 void MemoryFileSystem::Count(FileOperation kind) {
@@ -179,8 +224,8 @@ MemoryFileSystem::Node& MemoryFileSystem::Add(const std::string& path, NodeKind 
 }
 
 // The temporary file takes the target's place; the target keeps its spelling.
-void MemoryFileSystem::Commit(const std::string& identity) {
-  const auto temporary = nodes_.find(UpperCaseAscii(identity + std::string(kReplacementSuffix)));
+void MemoryFileSystem::Commit(const std::string& identity, const std::string& temporaryPath) {
+  const auto temporary = nodes_.find(UpperCaseAscii(temporaryPath));
   Add(identity, NodeKind::File).bytes = std::move(temporary->second.bytes);
   nodes_.erase(temporary);
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,8 @@ class MemoryFileSystem : public FileSystem {
   std::string Resolve(std::string_view path) override;
   std::unique_ptr<InputFile> OpenInput(const std::string& identity) override;
   std::unique_ptr<OutputFile> OpenOutput(const std::string& identity) override;
+  // Another hold of the same lock is refused at once ("Permission denied").
+  std::unique_ptr<FileLock> HoldLock(const std::string& identity) override;
 
  private:
   friend class MemoryInputFile;
@@ -67,12 +70,16 @@ class MemoryFileSystem : public FileSystem {
   Node* Find(std::string_view path);
   const Node* Find(std::string_view path) const;
   Node& Add(const std::string& path, NodeKind kind);
-  void Commit(const std::string& identity);
+  void Commit(const std::string& identity, const std::string& temporaryPath);
+  std::string NextTag();
+  void RemoveTemporariesOf(const std::string& identity);
 
   std::map<std::string, Node> nodes_;  // by the upper-case path
   std::size_t readLimit_ = static_cast<std::size_t>(-1);
   std::array<int, static_cast<int>(FileOperation::kCount)> counts_{};
   std::array<PlannedFailure, static_cast<int>(FileOperation::kCount)> planned_{};
+  std::set<std::string> heldLocks_;  // by the upper-case path
+  int temporaries_ = 0;
 };
 
 }  // namespace clogstat

@@ -17,7 +17,8 @@ using testing::FailureOf;
 std::string ReadAll(InputFile& file) {
   std::string bytes;
   char buffer[4];
-  while (const std::size_t n = file.Read(buffer, sizeof buffer)) bytes.append(buffer, n);
+  while (const std::size_t n = file.ReadAt(bytes.size(), buffer, sizeof buffer))
+    bytes.append(buffer, n);
   return bytes;
 }
 
@@ -42,7 +43,7 @@ TEST(MemoryFileSystem, AReplacementWaitsBesideItsTargetUntilCommitted) {
   output->Write("new", 3);
   EXPECT_EQ(
       fileSystem.FilePaths(),
-      (std::vector<std::string>{"D:\\BBS\\BULLET8.BBS", "D:\\BBS\\BULLET8.BBS.clogstat-tmp"}));
+      (std::vector<std::string>{"D:\\BBS\\BULLET8.BBS", "D:\\BBS\\BULLET8.BBS.clogstat-000001"}));
   output->Commit();
   EXPECT_EQ(fileSystem.FilePaths(), (std::vector<std::string>{"D:\\BBS\\BULLET8.BBS"}));
   EXPECT_EQ(fileSystem.File("D:\\BBS\\BULLET8.BBS"), "new");
@@ -56,9 +57,9 @@ TEST(MemoryFileSystem, ThePlannedOperationFailsWithTheMappedHostError) {
   fileSystem.FailOperation(FileOperation::Read, 2, EIO);
   auto input = fileSystem.OpenInput("C:\\A");
   char buffer[8];
-  EXPECT_EQ(input->Read(buffer, sizeof buffer), 3u);
-  EXPECT_EQ(FailureOf([&] { input->Read(buffer, sizeof buffer); }), FailureCode::DeviceIoError);
-  EXPECT_EQ(input->Read(buffer, sizeof buffer), 3u);
+  EXPECT_EQ(input->ReadAt(0, buffer, sizeof buffer), 3u);
+  EXPECT_EQ(FailureOf([&] { input->ReadAt(3, buffer, sizeof buffer); }), FailureCode::DeviceIoError);
+  EXPECT_EQ(input->ReadAt(3, buffer, sizeof buffer), 3u);
   EXPECT_EQ(fileSystem.OperationCount(FileOperation::Read), 3);
   EXPECT_EQ(fileSystem.OperationCount(FileOperation::Open), 1);
 }
@@ -100,7 +101,7 @@ TEST(MemoryFileSystem, EveryOperationOfARunCanFail) {
       const auto state = fileSystem.File(kState);
       EXPECT_TRUE(state == " 41 \r\n" || state == " 42 \r\n") << kind << " " << n;
       for (const std::string& path : fileSystem.FilePaths())
-        EXPECT_EQ(path.find(".clogstat-tmp"), std::string::npos) << kind << " " << n;
+        EXPECT_FALSE(IsTemporaryName(path)) << kind << " " << n;
     }
   }
   EXPECT_GT(walked, 15);

@@ -1,12 +1,16 @@
 #include "scan/log_reader.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "app/console_screen.h"
 #include "scan/log_columns.h"
+#include "scan/position_file.h"
 #include "scan/record_classifier.h"
 #include "scan/state_file.h"
+#include "textio/crc32.h"
 #include "textio/failure.h"
 
 namespace clogstat {
@@ -40,27 +44,58 @@ void ResumeSearch(Context& context, single seen) {
   context.totals.lastCaller = seen;
 }
 
-// The start date from the first record, the start caller from the second.
-// The log's first caller is a caller: a caller record there is the first
-// caller number seen, and when it is the caller to resume at there is
-// nothing to search for.
-void TakeStartValues(Context& context) {
+// The start date from the first record, the start caller from the second;
+// whether the second is a caller record.
+bool TakeStartValues(Context& context) {
   const Text startDate(LogColumn(context.files.ReadTextField(kLog), 49, 8));
   const Text& second = context.files.ReadTextField(kLog);
   ScanState& scan = context.scan;
   scan.startDate = startDate;
   scan.startCaller = CallerNumber(second);
   ShowStartInfo(context, scan.startDate, scan.startCaller);
-  const single seen = IsCallerRecord(second) ? scan.startCaller : context.totals.lastCaller;
-  if (scan.resuming && seen != scan.resumeTarget) return ResumeSearch(context, seen);
-  context.totals.lastCaller = seen;
+  return IsCallerRecord(second);
+}
+
+// Where the last run's reading ended, when the position file proves that
+// this is the log it read and the state file the one it saved: its window
+// of bytes is unchanged and its end lies past the start values. A line feed
+// that has arrived after the carriage return there belongs to that line.
+std::optional<std::uint64_t> ProvenPosition(Context& context) {
+  const std::optional<LogPosition> stored = ReadPositionFile(context.platform.fileSystem);
+  if (!stored || stored->stateCrc != context.loadedStateCrc) return std::nullopt;
+  const std::uint64_t window = std::min(stored->end, kPositionWindow);
+  const std::string bytes = context.files.ReadBytes(kLog, stored->end - window, window + 1);
+  if (bytes.size() < window || Crc32(std::string_view(bytes).substr(0, window)) != stored->logCrc)
+    return std::nullopt;
+  std::uint64_t position = stored->end;
+  if (window > 0 && bytes[window - 1] == '\r' && bytes.size() > window && bytes[window] == '\n')
+    ++position;
+  if (position < context.files.ReadPosition(kLog)) return std::nullopt;
+  return position;
+}
+
+// Without a proven position the scan resumes at the caller after the stored
+// last caller. The log's first caller is a caller: a caller record second
+// is the first caller number seen, and when it is the caller to resume at
+// there is nothing to search for.
+void StartAfterLastCaller(Context& context, bool secondIsCaller) {
+  const ScanState& scan = context.scan;
+  single& lastCaller = context.totals.lastCaller;
+  if (scan.resuming && !(secondIsCaller && scan.startCaller == scan.resumeTarget))
+    return ResumeSearch(context, secondIsCaller ? scan.startCaller : lastCaller);
+  if (secondIsCaller) lastCaller = scan.startCaller;
 }
 
 }  // namespace
 
 void ScanCallersLog(Context& context) {
-  context.files.OpenForRead(kLog, JoinText(context.board.workDir, "\\CALLERS.LOG"));
-  TakeStartValues(context);
+  context.files.OpenForRead(kLog, JoinText(context.board.workDir, "\\CALLERS.LOG"),
+                            Extent::WholeLines);
+  const bool secondIsCaller = TakeStartValues(context);
+  if (const auto position = ProvenPosition(context))
+    context.files.SkipTo(kLog, *position);
+  else
+    StartAfterLastCaller(context, secondIsCaller);
   std::array<std::string_view, kRecordsAtOnce> records;
   for (;;) {
     const std::size_t count = context.files.ReadTextViews(kLog, records);
@@ -68,8 +103,19 @@ void ScanCallersLog(Context& context) {
   }
 }
 
+// A log that does not exist leaves no position (0), which no scan uses. A
+// log that went missing while it was read did not end: nothing is saved.
 void EndScan(Context& context) {
-  context.files.CloseAllFiles();
+  FileTable& files = context.files;
+  LogPosition& end = context.readingEnd;
+  end = {};
+  if (files.IsOpenForRead(kLog)) {
+    if (!files.ReachedEnd(kLog)) Raise(FailureCode::FileNotFound);
+    end.end = files.ReadPosition(kLog);
+    const std::uint64_t window = std::min(end.end, kPositionWindow);
+    end.logCrc = Crc32(files.ReadBytes(kLog, end.end - window, window));
+  }
+  files.CloseAllFiles();
   SaveState(context);
 }
 

@@ -85,8 +85,10 @@ TEST(ScanCallersLog, StartValuesAndResumeSearch) {
       {"no log", std::nullopt, 7, "", "", 0},
       {"empty log", "", 7, "", "", 0},
       {"one record only", kHeader, 7, "", "", 0},
-      {"two records: start values, nothing classified", kHeader + "Caller #5", 0, "last=5",
+      {"two records: start values, nothing classified", kHeader + "Caller #5\r\n", 0, "last=5",
        "06-01-94", 5},
+      {"a second line still being written is left for the next run", kHeader + "Caller #5", 0, "",
+       "", 0},
       {"second record without # changes nothing", kHeader + "ANSI #12\r\n", 0, "", "06-01-94", 0},
       {"not resuming: counting from the third record", Log({5, 6}), 0, "last=6 color=2", "06-01-94",
        5},
@@ -134,17 +136,22 @@ TEST(ScanCallersLog, LogPathIsTheWorkDirectoryAndCallersLog) {
   EXPECT_EQ(FailureOf([&] { ScanCallersLog(context); }), FailureCode::PathNotFound);
 }
 
-TEST(ScanCallersLog, FailingReadEndsTheScanAndKeepsWhatWasCounted) {
+// A read error is no end of the log: the scan raises it, and the run stops
+// before anything counted so far is saved.
+TEST(ScanCallersLog, AFailingReadIsNoEndOfTheLog) {
   MemoryBoard board;
   std::string log = Log({1});
   for (int i = 0; i < 1000; ++i) log += "ANSI\r\n";
   board.fileSystem.SetFile(testing::kLogPath, log);
+  const std::string state = StateFile(0);
+  board.fileSystem.SetFile(testing::kStateFilePath, state);
   board.fileSystem.SetReadLimit(1000);
-  board.fileSystem.FailOperation(FileOperation::Read, 3, EIO);
-  const ScanOutcome outcome = RunScan(board, 0);
-  EXPECT_EQ(outcome.end, FailureCode::DeviceIoError);
-  EXPECT_GT(outcome.saved.usedColor, 1);
-  EXPECT_LT(outcome.saved.usedColor, 1000);
+  board.fileSystem.FailOperation(FileOperation::Read, 6, EIO);
+  EXPECT_EQ(board.Run(), 1);
+  EXPECT_EQ(board.fileSystem.File(testing::kStateFilePath), state);
+  EXPECT_EQ(board.fileSystem.File("C:\\SF\\WORK\\CLOGHIST.POS"), std::nullopt);
+  EXPECT_EQ(board.Run(), 0);
+  EXPECT_EQ(board.StateLine(), "1 0 0 0 0 0 0 0 0 1001 0 0 0 0 0 0 0 0 0");
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ TEST(ClassifyRecord, EachLineCountsWhatItsFirstPassingTestSays) {
       {"date and speed columns past the longest text",
        Line(std::string(32750, 'x') + Connection("2400 ")), "date="},
       {"unclosed quote to the end of the log", "\"NEW USER application, completed\r\n", "new=1"},
-      {"last line without a line end", "Comment to Sysop entered", "comments=1"},
+      {"a last line without a line end is left for the next run", "Comment to Sysop entered", ""},
   };
   const Outcome baseline = Scan(kPreamble);
   ASSERT_EQ(baseline.lastDate, "12-31-94");

@@ -1,19 +1,45 @@
 #include "scan/state_file.h"
 
 #include "app/line_end_warning.h"
+#include "scan/position_file.h"
+#include "textio/crc32.h"
+#include "textio/number_format.h"
 
 namespace clogstat {
 namespace {
 
 constexpr int kProbe = 1;
 constexpr int kState = 2;
+constexpr std::size_t kCrcChunk = 64 * 1024;
 
 // The 19 values in slot order, one printed number per line.
-void WriteState(Context& context) {
-  FileTable& files = context.files;
-  files.OpenForWrite(kState, kStatePath);
-  for (const single* slot : context.totals.Slots()) files.WriteNumber(kState, *slot, LineEnd::End);
+std::string StateText(RunTotals& totals) {
+  std::string text;
+  for (const single* slot : totals.Slots()) text.append(FormatPrintedNumber(*slot)).append("\r\n");
+  return text;
+}
+
+// The file's bytes, all of them, as they stand.
+std::uint32_t FileCrc(FileTable& files, int fileNumber) {
+  std::uint32_t crc = 0;
+  for (std::uint64_t at = 0;; at += kCrcChunk) {
+    const std::string bytes = files.ReadBytes(fileNumber, at, kCrcChunk);
+    crc = Crc32(bytes, crc);
+    if (bytes.size() < kCrcChunk) return crc;
+  }
+}
+
+void WriteFile(FileTable& files, std::string_view path, std::string_view bytes) {
+  files.OpenForWrite(kState, path);
+  files.WriteText(kState, bytes, LineEnd::Open);
   files.CloseAllFiles();
+}
+
+// The CRC of the bytes written.
+std::uint32_t WriteState(Context& context) {
+  const std::string text = StateText(context.totals);
+  WriteFile(context.files, kStatePath, text);
+  return Crc32(text);
 }
 
 }  // namespace
@@ -34,6 +60,7 @@ void LoadState(Context& context) {
     context.scan.resumeTarget = ToSingle(lastCaller + 1.0);
     for (std::size_t i = 1; i < slots.size(); ++i) *slots[i] = files.ReadNumberField(kState);
   }
+  context.loadedStateCrc = FileCrc(files, kState);
   files.CloseAllFiles();
 }
 
@@ -42,6 +69,12 @@ void CreateState(Context& context) {
   WriteState(context);
 }
 
-void SaveState(Context& context) { WriteState(context); }
+// The position file follows the state file it proves; a run stopped between
+// the two leaves a position file that no longer matches, and the next scan
+// starts as it would without one.
+void SaveState(Context& context) {
+  context.readingEnd.stateCrc = WriteState(context);
+  WriteFile(context.files, kPositionPath, FormatPosition(context.readingEnd));
+}
 
 }  // namespace clogstat

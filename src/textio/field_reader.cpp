@@ -8,6 +8,7 @@
 #include "textio/failure.h"
 #include "textio/file_table.h"
 #include "textio/stop_scan.h"
+#include "textio/whole_lines.h"
 
 namespace clogstat {
 namespace {
@@ -32,13 +33,53 @@ const char* TrimmedEnd(const char* from, const char* to) {
 
 static_assert(kScanSlack >= kTextViewPadding, "a field in the block has its padding behind it");
 
-FieldReader::FieldReader(std::unique_ptr<InputFile> file)
+FieldReader::FieldReader(std::unique_ptr<InputFile> file, Extent extent)
     : file_(std::move(file)),
+      extent_(extent),
       block_(new char[kBlockSize + 1 + kScanSlack]()),
       lineStops_(kBlockSize),
       padded_(new char[kMaxTextLength + kTextViewPadding]()) {
   pos_ = end_ = stopFrom_ = block_.get();
   lineStops_.Build(block_.get(), 0);
+}
+
+// Where the data ends is found at the first read, so that opening the file
+// reads nothing.
+void FieldReader::FindDataEnd() {
+  dataEnd_ = UINT64_MAX;
+  if (extent_ == Extent::Whole) return;
+  const WholeLines lines = FindWholeLines(*file_);
+  dataEnd_ = lines.end;
+  sawBareLineFeed_ = sawBareLineFeed_ || lines.lineFeedLeft;
+}
+
+std::uint64_t FieldReader::Position() const {
+  return blockStart_ + static_cast<std::uint64_t>(pos_ - block_.get());
+}
+
+void FieldReader::SkipTo(std::uint64_t position) {
+  char before = 0;
+  if (position > 0 && file_->ReadAt(position - 1, &before, 1) == 1 && before != 0)
+    beforeBlock_ = before;
+  readFrom_ = blockStart_ = position;
+  lastBlock_ = false;
+  char* data = block_.get();
+  pos_ = end_ = stopFrom_ = data;
+  data[0] = 0;
+  lineStops_.Build(data, 0);
+  stopIndex_ = 0;
+}
+
+std::string FieldReader::ReadBytes(std::uint64_t position, std::size_t size) {
+  std::string bytes(size, '\0');
+  std::size_t filled = 0;
+  while (filled < size) {
+    const std::size_t n = file_->ReadAt(position + filled, bytes.data() + filled, size - filled);
+    if (n == 0) break;
+    filled += n;
+  }
+  bytes.resize(filled);
+  return bytes;
 }
 
 // The common field is taken in one step: unquoted, starting with no blank
@@ -256,7 +297,12 @@ bool FieldReader::Refill() {
   lineStops_.Build(data, 0);
   stopFrom_ = data;
   stopIndex_ = 0;
-  const std::size_t size = file_->Read(data, kBlockSize);
+  blockStart_ = readFrom_;
+  if (!dataEnd_) FindDataEnd();
+  const std::uint64_t left = *dataEnd_ > readFrom_ ? *dataEnd_ - readFrom_ : 0;
+  const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, left));
+  const std::size_t size = want == 0 ? 0 : file_->ReadAt(readFrom_, data, want);
+  readFrom_ += size;
   const char* stop = static_cast<const char*>(std::memchr(data, kEndOfData, size));
   lastBlock_ = size == 0 || stop != nullptr;
   end_ = stop != nullptr ? stop : data + size;

@@ -7,16 +7,21 @@
 // line stops (stop_scan.h) and is handed over where it lies.
 //
 // The data is the file's bytes up to its end or its first byte 26, with
-// every byte 0 left out. Once end of data is met it stays met.
+// every byte 0 left out. Once end of data is met it stays met. A file read
+// by whole lines ends for the reader after its last whole line (see
+// whole_lines.h), unless a byte 26 ends it earlier.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "platform/file_system.h"
 #include "textio/stop_scan.h"
 #include "textio/text.h"
+#include "textio/whole_lines.h"
 
 namespace clogstat {
 
@@ -24,7 +29,7 @@ class FieldReader {
  public:
   static constexpr std::size_t kBlockSize = 64 * 1024;
 
-  explicit FieldReader(std::unique_ptr<InputFile> file);
+  explicit FieldReader(std::unique_ptr<InputFile> file, Extent extent = Extent::Whole);
 
   // The next field by the text rule (quoted or unquoted), at most 32767
   // bytes: the rest of a longer field is read and dropped. The reference
@@ -42,8 +47,21 @@ class FieldReader {
   // The text of the next field by the number rule (for ParseNumber).
   const Text& ReadNumberText();
 
-  // A line feed that no carriage return directly preceded has been read.
+  // A line feed that no carriage return directly preceded has been read,
+  // or is among the bytes after the whole lines.
   bool SawBareLineFeed() const { return sawBareLineFeed_; }
+
+  // The file position of the next byte to read: just past the last field
+  // read and what ended it; at end of data, where the data ended (the end
+  // of the whole lines, or the byte 26).
+  std::uint64_t Position() const;
+  // The end of data has been met.
+  bool ReachedEnd() const { return lastBlock_ && pos_ == end_; }
+  // Reading goes on at the file position, which is the start of a field.
+  void SkipTo(std::uint64_t position);
+  // Up to size bytes of the file from the position, as they stand, apart
+  // from the fields; fewer where the file ends.
+  std::string ReadBytes(std::uint64_t position, std::size_t size);
 
  private:
   // A position in the block and the index of the first line stop at or
@@ -56,6 +74,7 @@ class FieldReader {
   // false, changing nothing, when the field there is not of that kind.
   [[gnu::always_inline]] inline bool TakeCommon(StopCursor& cursor, std::string_view& field) const;
   StopCursor Cursor();
+  void FindDataEnd();
   void MoveTo(const StopCursor& cursor);
   const Text& ReadOtherText();
   std::string_view Padded(const Text& field);
@@ -75,6 +94,10 @@ class FieldReader {
   void TrimTrailingBlanks();
 
   std::unique_ptr<InputFile> file_;
+  Extent extent_;
+  std::optional<std::uint64_t> dataEnd_;  // no byte at or past it is read; found at the first read
+  std::uint64_t readFrom_ = 0;    // the file position of the next block
+  std::uint64_t blockStart_ = 0;  // the file position of the block's first byte
   // The block, then its closing byte 0 at end_, then room for a look past it.
   std::unique_ptr<char[]> block_;
   const char* pos_;

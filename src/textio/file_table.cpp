@@ -13,8 +13,9 @@ namespace clogstat {
 // An open file number: the file it names and its direction.
 class FileEntry {
  public:
-  FileEntry(std::string identity, std::unique_ptr<InputFile> file)
-      : identity_(std::move(identity)), reader_(std::make_unique<FieldReader>(std::move(file))) {}
+  FileEntry(std::string identity, std::unique_ptr<InputFile> file, Extent extent)
+      : identity_(std::move(identity)),
+        reader_(std::make_unique<FieldReader>(std::move(file), extent)) {}
   FileEntry(std::string identity, std::unique_ptr<OutputFile> file)
       : identity_(std::move(identity)), writer_(std::make_unique<TextWriter>(std::move(file))) {}
 
@@ -32,6 +33,11 @@ class FileEntry {
     if (writer_) writer_->Commit();
   }
   bool SawBareLineFeed() const { return reader_ && reader_->SawBareLineFeed(); }
+  bool IsReading() const { return reader_ != nullptr; }
+  FieldReader& OpenReader() const {
+    if (!reader_) Raise(FailureCode::BadFileMode);
+    return *reader_;
+  }
 
  private:
   std::string identity_;
@@ -54,11 +60,11 @@ FileTable::FileTable(FileSystem& fileSystem) : fileSystem_(fileSystem) {}
 // Files still open are closed without being committed.
 FileTable::~FileTable() = default;
 
-void FileTable::OpenForRead(int fileNumber, std::string_view path) {
+void FileTable::OpenForRead(int fileNumber, std::string_view path, Extent extent) {
   std::unique_ptr<FileEntry>& slot = FreeSlot(fileNumber, path);
   std::string identity = fileSystem_.Resolve(path);
   auto file = fileSystem_.OpenInput(identity);
-  slot = std::make_unique<FileEntry>(std::move(identity), std::move(file));
+  slot = std::make_unique<FileEntry>(std::move(identity), std::move(file), extent);
 }
 
 void FileTable::OpenForWrite(int fileNumber, std::string_view path) {
@@ -114,6 +120,26 @@ void FileTable::WriteNumber(int fileNumber, single value, LineEnd lineEnd) {
 
 bool FileTable::SawBareLineFeed(int fileNumber) const {
   return Entry(fileNumber).SawBareLineFeed();
+}
+
+bool FileTable::IsOpenForRead(int fileNumber) const {
+  return IsFileNumber(fileNumber) && entries_[fileNumber] && entries_[fileNumber]->IsReading();
+}
+
+bool FileTable::ReachedEnd(int fileNumber) const {
+  return Entry(fileNumber).OpenReader().ReachedEnd();
+}
+
+std::uint64_t FileTable::ReadPosition(int fileNumber) const {
+  return Entry(fileNumber).OpenReader().Position();
+}
+
+void FileTable::SkipTo(int fileNumber, std::uint64_t position) {
+  Entry(fileNumber).OpenReader().SkipTo(position);
+}
+
+std::string FileTable::ReadBytes(int fileNumber, std::uint64_t position, std::size_t size) {
+  return Entry(fileNumber).OpenReader().ReadBytes(position, size);
 }
 
 FileEntry& FileTable::Entry(int fileNumber) const {

@@ -5,14 +5,17 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/file_system.h"
 #include "textio/line_end.h"
 #include "textio/number.h"
 #include "textio/text.h"
+#include "textio/whole_lines.h"
 
 namespace clogstat {
 
@@ -32,8 +35,9 @@ class FileTable {
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
 
-  // Opens an existing file for reading (52, 53, 55, 64, 68, 75, 76, ...).
-  void OpenForRead(int fileNumber, std::string_view path);
+  // Opens an existing file for reading (52, 53, 55, 64, 68, 75, 76, ...),
+  // all of it or only its whole lines.
+  void OpenForRead(int fileNumber, std::string_view path, Extent extent = Extent::Whole);
   // Opens a file for writing; its old contents are replaced when it is
   // closed. "File already open" when the same file is open under any number.
   void OpenForWrite(int fileNumber, std::string_view path);
@@ -66,6 +70,17 @@ class FileTable {
   // The entry open for reading under the number has met a line feed that no
   // carriage return preceded (a file saved by a Unix editor).
   bool SawBareLineFeed(int fileNumber) const;
+
+  // For an entry open for reading ("Bad file mode" otherwise): whether
+  // reading has met the end of data; the file position just past the last
+  // field read (where the data ended, once it has); reading on from a
+  // position where a field starts; and up to size of the file's bytes from
+  // a position, apart from the fields.
+  bool IsOpenForRead(int fileNumber) const;
+  bool ReachedEnd(int fileNumber) const;
+  std::uint64_t ReadPosition(int fileNumber) const;
+  void SkipTo(int fileNumber, std::uint64_t position);
+  std::string ReadBytes(int fileNumber, std::uint64_t position, std::size_t size);
 
  private:
   // The open entry of the number ("Bad file name or number").

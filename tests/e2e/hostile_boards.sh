@@ -93,7 +93,7 @@ fresh_board; config Board 'C:\SF\WORK' 'C:\SF\DISPLAY' '..\..\..\..\B.BBS' '../.
 check_board 0 "" "bulletin names with .. parts"
 [ -f "$root/B.BBS" ] && [ -f "$root/B.CLR" ] || fail ".. names: the bulletins are not at the drive root"
 fresh_board; config Board 'Q:\SF\WORK' 'C:\SF\DISPLAY' B.BBS B.CLR
-check_board 0 "" "a work directory on a drive that is not mapped"
+check_board 1 "Device unavailable" "a work directory on a drive that is not mapped"
 fresh_board; config Board 'C:\SF\WORK' 'Q:\DISPLAY' B.BBS B.CLR
 check_board 1 "Device unavailable" "a display directory on a drive that is not mapped"
 echo "hostile boards tried: $boards"

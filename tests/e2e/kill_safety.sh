@@ -6,7 +6,8 @@
 # before the run, the one the run was writing, or (on the first run) the one
 # a first run creates, whole; each bulletin is absent or whole; the only
 # strays are the temporary files beside the written files, one each at
-# most, and a run to the end leaves none. At the end the state file equals
+# most, and a run to the end leaves none (it removes those an earlier run
+# left). At the end the state file equals
 # that of one uninterrupted run over the whole log.
 source "$(dirname "$0")/lib.sh"
 kills=${CLOGSTAT_KILLS:-50}
@@ -21,6 +22,10 @@ log=$drive/SF/WORK/CALLERS.LOG
 start=$(date +%s%N)
 (cd "$reference" && CLOGSTAT_DRIVE_C="$reference" "$clogstat" </dev/null >/dev/null)
 duration_us=$((($(date +%s%N) - start) / 1000))
+# The time a run that reads nothing new takes, mostly writing its files.
+start=$(date +%s%N)
+(cd "$reference" && CLOGSTAT_DRIVE_C="$reference" "$clogstat" </dev/null >/dev/null)
+write_us=$((($(date +%s%N) - start) / 1000))
 expected=$(cat "$reference/SF/WORK/CLOGHIST.DAT")
 zeros=$(printf ' 0 \r\n%.0s' {1..19})
 
@@ -33,17 +38,19 @@ cuts=()
 for ((k = 1; k < kills; k++)); do cuts+=("${blocks[$((k * ${#blocks[@]} / kills))]}"); done
 cuts+=("$size")
 
+# Files that stay beside the board's own: the position file and the lock file.
 strays() {
-  find "$drive/SF" -type f | grep -v -E '/(CALLERS\.LOG|CLOGSTAT\.CFG|CLOGHIST\.DAT|BULLET8\.BBS|BULLET8\.CLR)$' || true
+  find "$drive/SF" -type f |
+    grep -v -E '/(CALLERS\.LOG|CLOGSTAT\.CFG|CLOGHIST\.DAT|CLOGHIST\.POS|CLOGSTAT\.LCK|BULLET8\.BBS|BULLET8\.CLR)$' || true
 }
+# Each written file may have one temporary file beside it after a kill.
 check_strays() {  # after what
-  local allowed=" " target file
-  for target in WORK/CLOGSTAT.CFG WORK/CLOGHIST.DAT DISPLAY/BULLET8.BBS DISPLAY/BULLET8.CLR; do
-    allowed+="$drive/SF/$target.clogstat-tmp "
-  done
+  local file
   for file in $(strays); do
-    [[ "$allowed" == *" $file "* ]] || fail "$1: a stray that is no temporary file of a target: $file"
+    [[ "$file" =~ /(WORK/CLOGSTAT\.CFG|WORK/CLOGHIST\.DAT|WORK/CLOGHIST\.POS|DISPLAY/BULLET8\.BBS|DISPLAY/BULLET8\.CLR)\.clogstat-[A-Za-z0-9]{6}$ ]] ||
+      fail "$1: a stray that is no temporary file of a target: $file"
   done
+  [ "$(strays | sed 's/\.clogstat-.*//' | sort | uniq -d)" == "" ] || fail "$1: two temporary files of one target"
 }
 check_bulletins() {  # after what
   local target
@@ -63,9 +70,12 @@ for ((k = 1; k <= kills; k++)); do
   cut=${cuts[$((k - 1))]}
   dd if="$full" iflag=skip_bytes,count_bytes skip="$grown" count=$((cut - grown)) bs=1M \
     status=none >>"$log"
+  # A run reads what was appended since the last one (the whole log when it
+  # cannot prove where that one stopped), then writes its files.
+  added=$((cut - grown))
   grown=$cut
   delay_us=$((RANDOM * 32768 + RANDOM))
-  delay_us=$((delay_us % (duration_us * cut / size + 1)))
+  delay_us=$((delay_us % (duration_us * added / size + write_us)))
   (cd "$drive" && exec "$clogstat" </dev/null >/dev/null) &
   pid=$!
   sleep "$(printf '%d.%06d' $((delay_us / 1000000)) $((delay_us % 1000000)))"

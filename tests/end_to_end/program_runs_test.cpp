@@ -71,7 +71,8 @@ TEST(ProgramRuns, FirstRunWritesTheDefaultsCreatesTheStateAndCountsTheLog) {
   ASSERT_EQ(board.Run(), 0);
   EXPECT_EQ(board.StateLine(), testing::kExcerptState);
   EXPECT_EQ(board.Read(kConfig), config);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(board.Path("SF/WORK")), {}), 3);
+  // The log, the configuration, the state, its position and the lock file.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(board.Path("SF/WORK")), {}), 5);
 }
 
 TEST(ProgramRuns, CountsFromTheCallerAfterTheStoredOne) {
