@@ -6,16 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "scan/position_file.h"
 #include "scan/state_file.h"
 #include "support/excerpt_log.h"
 #include "support/failure_of.h"
 #include "support/memory_board.h"
 #include "support/slot_changes.h"
 #include "support/small_log.h"
+#include "textio/crc32.h"
 
 namespace clogstat {
 namespace {
@@ -134,6 +137,104 @@ TEST(ScanCallersLog, LogPathIsTheWorkDirectoryAndCallersLog) {
   context.files.CloseAllFiles();
   context.board.workDir = "D:\\NONE";
   EXPECT_EQ(FailureOf([&] { ScanCallersLog(context); }), FailureCode::PathNotFound);
+}
+
+// Two runs of the program: one over the log as it first stood, then one over
+// the log as it stands later, with a change between the two. The totals
+// after the second, as changes against 19 zeros.
+struct TwoRuns {
+  const char* what;
+  std::string first;
+  std::string second;
+  std::function<void(MemoryFileSystem&)> between;
+  const char* changes;
+};
+
+constexpr const char* kPositionFilePath = "C:\\SF\\WORK\\CLOGHIST.POS";
+
+std::string Blocks(const std::vector<int>& callers) {
+  return Log(callers).substr(kHeader.size());
+}
+
+void NoChange(MemoryFileSystem&) {}
+
+TEST(ScanCallersLog, ResumesWhereTheLastRunsReadingEnded) {
+  const std::string twoNodes = Log({1, 3});
+  const TwoRuns cases[] = {
+      {"callers logged off out of order (two nodes)", twoNodes, twoNodes + Blocks({2, 4}),
+       NoChange, "last=4 color=4"},
+      {"the same without the position file: the caller search skips caller 2", twoNodes,
+       twoNodes + Blocks({2, 4}),
+       [](MemoryFileSystem& files) { files.SetFile(kPositionFilePath, ""); }, "last=4 color=3"},
+      {"a line being written is read whole by the next run", twoNodes + "ANSI Col",
+       twoNodes + "ANSI Color\r\n" + Blocks({2}), NoChange, "last=2 color=4"},
+      {"the line feed of the last line end arrives later", twoNodes + "ANSI\r",
+       twoNodes + "ANSI\r\nANSI\r\n", NoChange, "last=3 color=4"},
+      {"a damaged caller number no longer decides where to go on",
+       Log({1}) + "Caller #1E+99\r\n", Log({1}) + "Caller #1E+99\r\n" + Blocks({3}), NoChange,
+       "last=3 color=2"},
+      {"a state file edited by hand: the caller search", twoNodes, twoNodes + Blocks({2, 4}),
+       [](MemoryFileSystem& files) {
+         files.SetFile(testing::kStateFilePath, StateFile(2));
+       },
+       "last=4 color=3"},
+      {"a state file reset by hand counts the whole log again", twoNodes, twoNodes + Blocks({2}),
+       [](MemoryFileSystem& files) { files.SetFile(testing::kStateFilePath, StateFile(0)); },
+       "last=2 color=3"},
+      {"a rotated log: the caller search", twoNodes, Log({7, 8}), NoChange, "last=8 color=2"},
+      {"a log begun afresh at the same size: the caller search", Log({1, 3}), Log({4, 6}),
+       NoChange, "last=6 color=4"},
+      {"a position before the end of the second record", kHeader, Log({1, 2}), NoChange,
+       "last=2 color=2"},
+      {"a run stopped between the state file and its position file", twoNodes,
+       twoNodes + Blocks({2, 4}),
+       [](MemoryFileSystem& files) {
+         files.SetFile(testing::kStateFilePath, StateFile(3));  // what a later run saved
+       },
+       "last=4 color=1"},
+      {"a carriage return after a lone line feed joins two lines: no line end there", twoNodes +
+       "Uploaded X\n\r", twoNodes + "Uploaded X\n\rUploaded Y\r\n", NoChange,
+       "last=3 color=2 uploads=1"},
+      {"a byte 26 ends every reading at the same place", twoNodes + "\x1A" + Blocks({2}),
+       twoNodes + "\x1A" + Blocks({2, 4}), NoChange, "last=3 color=2"},
+  };
+  for (const TwoRuns& c : cases) {
+    MemoryBoard board;
+    board.fileSystem.SetFile(testing::kLogPath, c.first);
+    board.fileSystem.SetFile(testing::kStateFilePath, StateFile(0));
+    ASSERT_EQ(board.Run(), 0) << c.what;
+    c.between(board.fileSystem);
+    board.fileSystem.SetFile(testing::kLogPath, c.second);
+    ASSERT_EQ(board.Run(), 0) << c.what;
+    EXPECT_EQ(testing::SlotChanges({}, board.context().totals), c.changes) << c.what;
+  }
+}
+
+// The position file holds where reading ended and what proves it.
+TEST(ScanCallersLog, ThePositionFileFollowsTheStateFile) {
+  MemoryBoard board;
+  const std::string log = Log({1, 2}) + "Caller #3";
+  board.fileSystem.SetFile(testing::kLogPath, log);
+  ASSERT_EQ(board.Run(), 0);
+  const std::string read = Log({1, 2});
+  EXPECT_EQ(board.fileSystem.File(kPositionFilePath),
+            FormatPosition({read.size(), Crc32(read),
+                            Crc32(*board.fileSystem.File(testing::kStateFilePath))}));
+  board.fileSystem.SetFile(testing::kLogPath, "");
+  ASSERT_EQ(board.Run(), 0);
+  EXPECT_EQ(board.fileSystem.File(kPositionFilePath),
+            FormatPosition({0, 0, Crc32(*board.fileSystem.File(testing::kStateFilePath))}));
+}
+
+// Past 2^24 a single no longer tells a caller from the next one, so the
+// stored caller and the one to resume at are equal. Only a caller record
+// second in the log that is that caller skips the search.
+TEST(ScanCallersLog, TheSearchRunsAtCallerNumbersPastTheSingleDigits) {
+  const std::string restarted = kHeader + "Log restarted\r\nANSI\r\nANSI\r\n";
+  const ScanOutcome searched = RunScan(restarted, 16777216);
+  EXPECT_EQ(testing::SlotChanges(searched.loaded, searched.saved), "color=1") << "searched";
+  const ScanOutcome skipped = RunScan(kHeader + "Caller #1.7E+07\r\nANSI\r\n", 17000000);
+  EXPECT_EQ(testing::SlotChanges(skipped.loaded, skipped.saved), "color=1") << "skipped";
 }
 
 // A read error is no end of the log: the scan raises it, and the run stops
