@@ -330,10 +330,13 @@ bool FiredIn(const RunResult& run, std::string_view stage) {
   return false;
 }
 
-// A position file that cannot be read proves nothing: the scan reads on as
-// it would without one, to the end of the log.
-bool ReadsOnWithoutPosition(const StageCall& call) {
-  return call.stage == "scanCallersLog" && call.failure == FailureCode::InputPastEndOfFile;
+// Faults that a stage answers itself: a position file that cannot be read
+// proves nothing, so the scan reads on as it would without one, to the end
+// of the log; a state file that the state recovery no longer finds leaves
+// nothing to keep.
+bool AnsweredInside(const StageCall& call, int hostError) {
+  return (call.stage == "scanCallersLog" && call.failure == FailureCode::InputPastEndOfFile) ||
+         (call.stage == "createState" && !call.failure && hostError == ENOENT);
 }
 
 // After the fault, the next run meets none. The totals then equal those of a
@@ -385,7 +388,7 @@ TEST(FaultInjection, EveryOperationOfAWholeRunFailsWithEveryHostError) {
           const RunResult faulted = RunBoard(fileSystem, kind, n);
           ExpectRunSequence(faulted.calls, faulted.status, faulted.output, where);
           for (const StageCall& call : faulted.calls) {
-            if (call.faultFired && !ReadsOnWithoutPosition(call)) {
+            if (call.faultFired && !AnsweredInside(call, hostError)) {
               EXPECT_EQ(call.failure, HostErrorFailure(hostError)) << where << " in " << call.stage;
             }
           }

@@ -12,6 +12,7 @@
 #include "scan/state_file.h"
 #include "textio/crc32.h"
 #include "textio/failure.h"
+#include "textio/number_format.h"
 
 namespace clogstat {
 namespace {
@@ -20,6 +21,15 @@ constexpr int kLog = 1;
 // Records are read a few dozen at a time, in one pass of the reader over
 // its buffer, and classified in their order.
 constexpr std::size_t kRecordsAtOnce = 64;
+
+Text LogPath(const Context& context) { return JoinText(context.board.workDir, "\\CALLERS.LOG"); }
+
+// The number text without the blank that stands for its sign.
+Text Unsigned(Text number) { return number.starts_with(' ') ? number.substr(1) : number; }
+
+void Warn(Context& context, std::string_view warning) {
+  context.platform.streams.WriteWarning(Text("clogstat: ").append(warning));
+}
 
 // Records up to and including the caller record of resumeTarget, from the
 // caller number seen so far. The test follows every record, so until the
@@ -38,7 +48,14 @@ void ResumeSearch(Context& context, single seen) {
       ShowSearching(context, seen);
     }
   } catch (const RunFailure& failure) {
-    if (failure.code() == FailureCode::InputPastEndOfFile) context.totals.lastCaller = seen;
+    if (failure.code() == FailureCode::InputPastEndOfFile) {
+      context.totals.lastCaller = seen;
+      Warn(context, Text("caller ")
+                        .append(Unsigned(FormatNumber(context.scan.resumeTarget)))
+                        .append(" to resume at is not in ")
+                        .append(LogPath(context))
+                        .append(" (a log begun afresh or edited?); nothing in it was counted"));
+    }
     throw;
   }
   context.totals.lastCaller = seen;
@@ -89,8 +106,7 @@ void StartAfterLastCaller(Context& context, bool secondIsCaller) {
 }  // namespace
 
 void ScanCallersLog(Context& context) {
-  context.files.OpenForRead(kLog, JoinText(context.board.workDir, "\\CALLERS.LOG"),
-                            Extent::WholeLines);
+  context.files.OpenForRead(kLog, LogPath(context), Extent::WholeLines);
   const bool secondIsCaller = TakeStartValues(context);
   if (const auto position = ProvenPosition(context))
     context.files.SkipTo(kLog, *position);
@@ -114,6 +130,8 @@ void EndScan(Context& context) {
     end.end = files.ReadPosition(kLog);
     const std::uint64_t window = std::min(end.end, kPositionWindow);
     end.logCrc = Crc32(files.ReadBytes(kLog, end.end - window, window));
+  } else {
+    Warn(context, LogPath(context).append(" does not exist; nothing was counted"));
   }
   files.CloseAllFiles();
   SaveState(context);

@@ -237,6 +237,32 @@ TEST(ScanCallersLog, TheSearchRunsAtCallerNumbersPastTheSingleDigits) {
   EXPECT_EQ(testing::SlotChanges(skipped.loaded, skipped.saved), "color=1") << "skipped";
 }
 
+// The sysop learns of a scan that counted nothing although the state file
+// said to go on: a log that does not exist, a caller to resume at that the
+// log does not hold.
+TEST(ScanCallersLog, ScansThatCountNothingSaySo) {
+  const struct {
+    const char* what;
+    std::optional<std::string> log;
+    single storedLastCaller;
+    const char* warnings;
+  } cases[] = {
+      {"no log", std::nullopt, 7,
+       "clogstat: C:\\SF\\WORK\\CALLERS.LOG does not exist; nothing was counted\n"},
+      {"a fresh log", Log({1, 2, 3}), 41,
+       "clogstat: caller 42 to resume at is not in C:\\SF\\WORK\\CALLERS.LOG (a log begun afresh "
+       "or edited?); nothing in it was counted\n"},
+      {"the caller is found", Log({40, 41, 42}), 41, ""},
+      {"not resuming", Log({1, 2, 3}), 0, ""},
+  };
+  for (const auto& c : cases) {
+    MemoryBoard board;
+    if (c.log) board.fileSystem.SetFile(testing::kLogPath, *c.log);
+    RunScan(board, c.storedLastCaller);
+    EXPECT_EQ(board.streams.warnings, c.warnings) << c.what;
+  }
+}
+
 // A read error is no end of the log: the scan raises it, and the run stops
 // before anything counted so far is saved.
 TEST(ScanCallersLog, AFailingReadIsNoEndOfTheLog) {

@@ -3,6 +3,7 @@
 #include "app/line_end_warning.h"
 #include "scan/position_file.h"
 #include "textio/crc32.h"
+#include "textio/failure.h"
 #include "textio/number_format.h"
 
 namespace clogstat {
@@ -10,7 +11,7 @@ namespace {
 
 constexpr int kProbe = 1;
 constexpr int kState = 2;
-constexpr std::size_t kCrcChunk = 64 * 1024;
+constexpr std::size_t kChunk = 64 * 1024;
 
 // The 19 values in slot order, one printed number per line.
 std::string StateText(RunTotals& totals) {
@@ -22,11 +23,29 @@ std::string StateText(RunTotals& totals) {
 // The file's bytes, all of them, as they stand.
 std::uint32_t FileCrc(FileTable& files, int fileNumber) {
   std::uint32_t crc = 0;
-  for (std::uint64_t at = 0;; at += kCrcChunk) {
-    const std::string bytes = files.ReadBytes(fileNumber, at, kCrcChunk);
+  for (std::uint64_t at = 0;; at += kChunk) {
+    const std::string bytes = files.ReadBytes(fileNumber, at, kChunk);
     crc = Crc32(bytes, crc);
-    if (bytes.size() < kCrcChunk) return crc;
+    if (bytes.size() < kChunk) return crc;
   }
+}
+
+// Copies the state file, when there is one, to CLOGHIST.BAD; whether it did.
+bool KeepUnreadableState(FileTable& files) {
+  try {
+    files.OpenForRead(kProbe, kStatePath);
+  } catch (const RunFailure& failure) {
+    if (failure.code() == FailureCode::FileNotFound) return false;
+    throw;
+  }
+  files.OpenForWrite(kState, kBadStatePath);
+  for (std::uint64_t at = 0;; at += kChunk) {
+    const std::string bytes = files.ReadBytes(kProbe, at, kChunk);
+    files.WriteText(kState, bytes, LineEnd::Open);
+    if (bytes.size() < kChunk) break;
+  }
+  files.CloseAllFiles();
+  return true;
 }
 
 void WriteFile(FileTable& files, std::string_view path, std::string_view bytes) {
@@ -64,8 +83,19 @@ void LoadState(Context& context) {
   files.CloseAllFiles();
 }
 
+// A state file that is there but does not read as 19 numbers keeps its
+// bytes in CLOGHIST.BAD before it is written anew, so the sysop can put the
+// totals back by hand.
 void CreateState(Context& context) {
-  context.files.CloseAllFiles();
+  FileTable& files = context.files;
+  files.CloseAllFiles();
+  if (KeepUnreadableState(files)) {
+    context.platform.streams.WriteWarning(
+        Text("clogstat: ")
+            .append(kStatePath)
+            .append(" did not read as 19 numbers and was written anew; its old bytes are kept in ")
+            .append(kBadStatePath));
+  }
   WriteState(context);
 }
 

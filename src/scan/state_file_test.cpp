@@ -87,15 +87,34 @@ TEST(SaveState, WritesNineteenPrintedNumbersAndKeepsTheReservedSlot) {
   EXPECT_EQ(board.context().totals.newMembers, 12345680);
 }
 
-TEST(CreateState, ClosesEveryFileAndWritesTheValuesAsTheyStand) {
+// A state file cut short keeps its bytes as CLOGHIST.BAD, and a warning
+// names both files; the new one holds the values read and zeros.
+TEST(CreateState, ClosesEveryFileKeepsTheUnreadableOneAndWritesTheValuesAsTheyStand) {
   MemoryBoard board;
-  board.fileSystem.SetFile(kStateFilePath, Lines(" 9 ", 10));
+  const std::string cut = Lines(" 9 ", 10);
+  board.fileSystem.SetFile(kStateFilePath, cut);
+  board.fileSystem.SetFile("C:\\SF\\WORK\\CLOGHIST.BAD", "an older one");
   Context& context = board.NewRun();
   EXPECT_EQ(FailureOf([&] { LoadState(context); }), FailureCode::InputPastEndOfFile);
   CreateState(context);  // the state file is still open from the failed read
   EXPECT_EQ(board.StateLine(), "9 9 9 9 9 9 9 9 9 9 0 0 0 0 0 0 0 0 0");
+  EXPECT_EQ(board.fileSystem.File("C:\\SF\\WORK\\CLOGHIST.BAD"), cut);
+  EXPECT_EQ(board.streams.warnings,
+            "clogstat: C:\\SF\\WORK\\CLOGHIST.DAT did not read as 19 numbers and was written "
+            "anew; its old bytes are kept in C:\\SF\\WORK\\CLOGHIST.BAD\n");
   LoadState(board.NewRun());
   EXPECT_EQ(TotalsLine(board.context().totals), "9 9 9 9 9 9 9 9 9 9 0 0 0 0 0 0 0 0 0");
+}
+
+// A missing state file leaves nothing to keep.
+TEST(CreateState, AMissingFileIsWrittenWithoutAWarning) {
+  MemoryBoard board;
+  Context& context = board.NewRun();
+  EXPECT_EQ(FailureOf([&] { LoadState(context); }), FailureCode::FileNotFound);
+  CreateState(context);
+  EXPECT_EQ(board.StateLine(), kZeros);
+  EXPECT_EQ(board.fileSystem.File("C:\\SF\\WORK\\CLOGHIST.BAD"), std::nullopt);
+  EXPECT_EQ(board.streams.warnings, "");
 }
 
 TEST(SaveState, AFailingWriteLeavesThePreviousFileWhole) {
