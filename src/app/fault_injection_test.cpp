@@ -3,14 +3,18 @@
 // failure's message and exit status; every file the run writes is afterwards
 // its old version or the new one whole; no temporary file is left; and the
 // next night's run, meeting no fault, ends with the totals of a run that met
-// none (fewer only where the fault cut the scan short).
+// none. The walk runs on the in-memory double and on real directories.
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,10 +22,13 @@
 #include "app/run_program.h"
 #include "config/configuration_file.h"
 #include "platform/host_errors.h"
+#include "platform/host_file_system.h"
 #include "platform/memory_file_system.h"
+#include "scan/position_file.h"
 #include "scan/state_file.h"
 #include "support/captured_streams.h"
 #include "support/excerpt_log.h"
+#include "support/faulty_file_system.h"
 #include "support/fixed_clock.h"
 #include "textio/number_format.h"
 #include "textio/number_parse.h"
@@ -76,12 +83,100 @@ Scenario ResumingRun() {
            {"C:\\SF\\DISPLAY\\STATS.CLR", "old colour bulletin"}}};
 }
 
-void SetUpBoard(MemoryFileSystem& fileSystem, const Scenario& scenario) {
-  fileSystem.AddDirectory("C:\\SF\\WORK");
-  fileSystem.AddDirectory("C:\\SF\\DISPLAY");
-  for (const auto& [path, bytes] : scenario.files) fileSystem.SetFile(path, bytes);
-  fileSystem.SetReadLimit(kReadLimit);
+// The board has read the first half of the log, up to a line end, and
+// holds the position file of that run; the host has appended the rest.
+Scenario ResumingAtPosition() {
+  const std::string& log = testing::kExcerptLog;
+  const std::size_t half = log.find("Caller #1044");
+  MemoryFileSystem memory;
+  memory.AddDirectory("C:\\SF\\DISPLAY");
+  memory.SetFile(kLogPath, log.substr(0, half));
+  testing::FixedClock clock;
+  testing::CapturedStreams streams;
+  Context context({memory, clock, streams, nullptr});
+  RunProgram(context);
+  Scenario scenario{"resuming at a position", {{std::string(kLogPath), log}}};
+  for (const std::string_view path : {kStatePath, kPositionPath, kConfigurationPath})
+    scenario.files[std::string(path)] = *memory.File(path);
+  return scenario;
 }
+
+// The board a walk runs on: its files behind a faulty file system, and a
+// look at them that no fault reaches.
+class WalkBoard {
+ public:
+  virtual ~WalkBoard() = default;
+  virtual std::optional<std::string> File(std::string_view path) = 0;
+  virtual std::vector<std::string> FilePaths() = 0;
+  testing::FaultyFileSystem& faults() { return *faults_; }
+
+ protected:
+  void Wrap(FileSystem& inner) {
+    faults_ = std::make_unique<testing::FaultyFileSystem>(inner);
+    faults_->SetReadLimit(kReadLimit);
+  }
+
+ private:
+  std::unique_ptr<testing::FaultyFileSystem> faults_;
+};
+
+class MemoryWalkBoard : public WalkBoard {
+ public:
+  explicit MemoryWalkBoard(const Scenario& scenario) {
+    memory_.AddDirectory("C:\\SF\\WORK");
+    memory_.AddDirectory("C:\\SF\\DISPLAY");
+    for (const auto& [path, bytes] : scenario.files) memory_.SetFile(path, bytes);
+    Wrap(memory_);
+  }
+  std::optional<std::string> File(std::string_view path) override { return memory_.File(path); }
+  std::vector<std::string> FilePaths() override { return memory_.FilePaths(); }
+
+ private:
+  MemoryFileSystem memory_;
+};
+
+// Drive C: in a scratch directory, removed with the board.
+class HostWalkBoard : public WalkBoard {
+ public:
+  explicit HostWalkBoard(const Scenario& scenario) : root_(MakeRoot()), host_(Roots(root_)) {
+    std::filesystem::create_directories(root_ / "SF" / "WORK");
+    std::filesystem::create_directories(root_ / "SF" / "DISPLAY");
+    for (const auto& [path, bytes] : scenario.files)
+      std::ofstream(host_.Resolve(path), std::ios::binary) << bytes;
+    Wrap(host_);
+  }
+  ~HostWalkBoard() override { std::filesystem::remove_all(root_); }
+  HostWalkBoard(const HostWalkBoard&) = delete;
+  HostWalkBoard& operator=(const HostWalkBoard&) = delete;
+
+  std::optional<std::string> File(std::string_view path) override {
+    std::ifstream in(host_.Resolve(path), std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> FilePaths() override {
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root_))
+      if (!entry.is_directory()) paths.push_back(entry.path().string());
+    return paths;
+  }
+
+ private:
+  static std::filesystem::path MakeRoot() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "clogstat-walk.XXXXXX").string();
+    return mkdtemp(pattern.data());
+  }
+  static DriveRoots Roots(const std::filesystem::path& root) {
+    DriveRoots roots;
+    roots['C' - 'A'] = root.string();
+    return roots;
+  }
+
+  std::filesystem::path root_;
+  HostFileSystem host_;
+};
+
+using MakeBoard = std::function<std::unique_ptr<WalkBoard>(const Scenario&)>;
 
 // One call of a stage, as the run met it.
 struct StageCall {
@@ -95,8 +190,7 @@ struct StageCall {
 // what the call meant to write.
 class WatchedRun {
  public:
-  WatchedRun(MemoryFileSystem& fileSystem, FileOperation kind, int n)
-      : fileSystem_(fileSystem), kind_(kind), n_(n) {}
+  WatchedRun(WalkBoard& board, FileOperation kind, int n) : board_(board), kind_(kind), n_(n) {}
 
   Stages MakeStages() {
     const Stages real = ProgramStages();
@@ -116,6 +210,8 @@ class WatchedRun {
       Watch("createState", kStatePath, StateBytes(c.totals), [&] { real.createState(c); });
     };
     s.scanCallersLog = [=, this](Context& c) {
+      for (const std::string_view path : {kStatePath, kPositionPath})
+        beforeScan[std::string(path)] = board_.File(path);
       Call("scanCallersLog", [&] { real.scanCallersLog(c); });
     };
     s.endScan = [=, this](Context& c) {
@@ -135,9 +231,11 @@ class WatchedRun {
   }
 
   std::vector<StageCall> calls;
+  // The state file and its position file as the scan found them.
+  std::map<std::string, std::optional<std::string>> beforeScan;
 
  private:
-  bool Fired() const { return fileSystem_.OperationCount(kind_) >= n_; }
+  bool Fired() const { return board_.faults().OperationCount(kind_) >= n_; }
 
   template <typename Action>
   void Call(const char* stage, Action action) {
@@ -157,20 +255,20 @@ class WatchedRun {
   template <typename Action>
   void Watch(const char* stage, std::string_view path, const std::optional<std::string>& intended,
              Action action) {
-    const std::optional<std::string> old = fileSystem_.File(path);
+    const std::optional<std::string> old = board_.File(path);
     struct Check {
       ~Check() {
-        const std::optional<std::string> now = fileSystem.File(path);
+        const std::optional<std::string> now = board.File(path);
         EXPECT_TRUE(now == old || now == intended)
             << stage << ": " << path << " is neither its old "
             << "version nor the new one";
       }
-      MemoryFileSystem& fileSystem;
+      WalkBoard& board;
       const char* stage;
       std::string_view path;
       const std::optional<std::string>& old;
       const std::optional<std::string>& intended;
-    } check{fileSystem_, stage, path, old, intended};
+    } check{board_, stage, path, old, intended};
     Call(stage, action);
   }
 
@@ -205,7 +303,7 @@ class WatchedRun {
     return fileSystem.File(path);
   }
 
-  MemoryFileSystem& fileSystem_;
+  WalkBoard& board_;
   FileOperation kind_;
   int n_;
 };
@@ -293,34 +391,34 @@ struct RunResult {
   int status;
   std::string output;
   std::vector<StageCall> calls;
+  std::map<std::string, std::optional<std::string>> beforeScan;
 };
 
-RunResult RunBoard(MemoryFileSystem& fileSystem, FileOperation kind, int n) {
-  WatchedRun watched(fileSystem, kind, n);
+RunResult RunBoard(WalkBoard& board, FileOperation kind, int n) {
+  WatchedRun watched(board, kind, n);
   testing::FixedClock clock;
   testing::CapturedStreams streams;
-  Context context({fileSystem, clock, streams, nullptr});
+  Context context({board.faults(), clock, streams, nullptr});
   const int status = RunProgram(context, watched.MakeStages());
-  for (const std::string& path : fileSystem.FilePaths())
+  for (const std::string& path : board.FilePaths())
     EXPECT_FALSE(IsTemporaryName(path)) << "left behind: " << path;
-  return {status, streams.output, watched.calls};
+  return {status, streams.output, watched.calls, watched.beforeScan};
 }
 
-// The operations of each kind that a run of the scenario makes.
-std::map<FileOperation, int> OperationCounts(const Scenario& scenario) {
-  MemoryFileSystem fileSystem;
-  SetUpBoard(fileSystem, scenario);
-  EXPECT_EQ(RunBoard(fileSystem, FileOperation::Lookup, 0).status, 0);
+// The operations of each kind that a run of the scenario makes, and the
+// state file it leaves.
+std::map<FileOperation, int> OperationCounts(const MakeBoard& make, const Scenario& scenario) {
+  const auto board = make(scenario);
+  EXPECT_EQ(RunBoard(*board, FileOperation::Lookup, 0).status, 0);
   std::map<FileOperation, int> counts;
-  for (const FileOperation kind : kKinds) counts[kind] = fileSystem.OperationCount(kind);
+  for (const FileOperation kind : kKinds) counts[kind] = board->faults().OperationCount(kind);
   return counts;
 }
 
-std::string UninterruptedState(const Scenario& scenario) {
-  MemoryFileSystem fileSystem;
-  SetUpBoard(fileSystem, scenario);
-  RunBoard(fileSystem, FileOperation::Lookup, 0);
-  return *fileSystem.File(kStatePath);
+std::string UninterruptedState(const MakeBoard& make, const Scenario& scenario) {
+  const auto board = make(scenario);
+  RunBoard(*board, FileOperation::Lookup, 0);
+  return *board->File(kStatePath);
 }
 
 // The fault fired in the call of that stage.
@@ -340,15 +438,15 @@ bool AnsweredInside(const StageCall& call, int hostError) {
 }
 
 // After the fault, the next run meets none. The totals then equal those of a
-// run that met no fault; a fault that cut the scan short, or made the state
-// file read as missing, may leave counts uncounted, never counted twice.
-void ExpectNextRunCatchesUp(MemoryFileSystem& fileSystem, const RunResult& faulted, int hostError,
+// run that met no fault: a failure to read the log stops the run before
+// anything is saved. Only a state file that read as missing may have lost
+// counts, never counted one twice.
+void ExpectNextRunCatchesUp(WalkBoard& board, int hostError, const RunResult& faulted,
                             const std::string& expected, const std::string& where) {
-  const RunResult next = RunBoard(fileSystem, FileOperation::Lookup, 0);
+  const RunResult next = RunBoard(board, FileOperation::Lookup, 0);
   EXPECT_EQ(next.status, 0) << where << ": the next run";
-  const std::string state = fileSystem.File(kStatePath).value_or("");
-  if (!FiredIn(faulted, "scanCallersLog") &&
-      !(hostError == ENOENT && FiredIn(faulted, "loadState"))) {
+  const std::string state = board.File(kStatePath).value_or("");
+  if (!(hostError == ENOENT && FiredIn(faulted, "loadState"))) {
     EXPECT_EQ(state, expected) << where << ": the totals after the next run";
     return;
   }
@@ -360,49 +458,85 @@ void ExpectNextRunCatchesUp(MemoryFileSystem& fileSystem, const RunResult& fault
 }
 
 // Only a file the program cannot find is replaced by the default.
-void ExpectConfigurationKept(const MemoryFileSystem& fileSystem, const Scenario& scenario,
-                             int hostError, const std::string& where) {
+void ExpectConfigurationKept(WalkBoard& board, const Scenario& scenario, int hostError,
+                             const std::string& where) {
   const auto old = scenario.files.find(std::string(kConfigurationPath));
   if (old == scenario.files.end() || hostError == ENOENT) return;
-  EXPECT_EQ(fileSystem.File(kConfigurationPath), old->second) << where << ": configuration";
+  EXPECT_EQ(board.File(kConfigurationPath), old->second) << where << ": configuration";
+}
+
+// A fault in reading the log stops the run and leaves the state file and
+// its position file as the scan found them; only a log that cannot be found
+// at all is the end of the scan.
+void ExpectStateKeptAfterALogFault(WalkBoard& board, const RunResult& faulted, int hostError,
+                                   const std::string& where) {
+  for (const StageCall& call : faulted.calls) {
+    if (!call.faultFired || call.stage != "scanCallersLog" || AnsweredInside(call, hostError) ||
+        (faulted.status == 0 && call.failure == FailureCode::FileNotFound))
+      continue;
+    EXPECT_EQ(faulted.status, 1) << where;
+    for (const auto& [path, before] : faulted.beforeScan)
+      EXPECT_EQ(board.File(path), before) << where << ": " << path;
+  }
 }
 
 int FailureParts() {
   return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
 }
 
-TEST(FaultInjection, EveryOperationOfAWholeRunFailsWithEveryHostError) {
+// Every operation of the scenarios' runs fails in turn with each of the
+// host errors; the number of faults injected, and of those every check
+// survived.
+std::pair<int, int> WalkFaults(const MakeBoard& make, std::span<const int> hostErrors) {
   int injected = 0, survived = 0;
-  for (const Scenario& scenario : {FirstRun(), ResumingRun()}) {
-    const std::string expected = UninterruptedState(scenario);
-    for (const auto& [kind, count] : OperationCounts(scenario)) {
+  for (const Scenario& scenario : {FirstRun(), ResumingRun(), ResumingAtPosition()}) {
+    const std::string expected = UninterruptedState(make, scenario);
+    for (const auto& [kind, count] : OperationCounts(make, scenario)) {
       for (int n = 1; n <= count; ++n) {
-        for (const int hostError : kHostErrors) {
+        for (const int hostError : hostErrors) {
           const std::string where = std::string(scenario.name) + ", " +
                                     kKindNames[static_cast<int>(kind)] + " " + std::to_string(n) +
                                     " fails with errno " + std::to_string(hostError);
           const int partsBefore = FailureParts();
-          MemoryFileSystem fileSystem;
-          SetUpBoard(fileSystem, scenario);
-          fileSystem.FailOperation(kind, n, hostError);
-          const RunResult faulted = RunBoard(fileSystem, kind, n);
+          const auto board = make(scenario);
+          board->faults().FailOperation(kind, n, hostError);
+          const RunResult faulted = RunBoard(*board, kind, n);
           ExpectRunSequence(faulted.calls, faulted.status, faulted.output, where);
           for (const StageCall& call : faulted.calls) {
             if (call.faultFired && !AnsweredInside(call, hostError)) {
               EXPECT_EQ(call.failure, HostErrorFailure(hostError)) << where << " in " << call.stage;
             }
           }
-          ExpectConfigurationKept(fileSystem, scenario, hostError, where);
+          ExpectConfigurationKept(*board, scenario, hostError, where);
+          ExpectStateKeptAfterALogFault(*board, faulted, hostError, where);
           ++injected;
-          ExpectNextRunCatchesUp(fileSystem, faulted, hostError, expected, where);
+          ExpectNextRunCatchesUp(*board, hostError, faulted, expected, where);
           if (FailureParts() == partsBefore) ++survived;
         }
       }
     }
   }
+  return {injected, survived};
+}
+
+TEST(FaultInjection, EveryOperationOfAWholeRunFailsWithEveryHostError) {
+  const auto [injected, survived] = WalkFaults(
+      [](const Scenario& scenario) { return std::make_unique<MemoryWalkBoard>(scenario); },
+      kHostErrors);
   std::cout << "faults injected: " << injected << ", survived: " << survived << "\n";
   RecordProperty("faults_injected", injected);
   RecordProperty("faults_survived", survived);
+  EXPECT_EQ(survived, injected);
+}
+
+// The same walk on real directories, with the host's own file system under
+// the faults: a fault of one kind is raised where the host would raise it.
+TEST(FaultInjection, TheWalkHoldsOnTheHostsFileSystem) {
+  constexpr int kSomeHostErrors[] = {ENOENT, EACCES, EROFS, ENOSPC, EIO};
+  const auto [injected, survived] = WalkFaults(
+      [](const Scenario& scenario) { return std::make_unique<HostWalkBoard>(scenario); },
+      kSomeHostErrors);
+  std::cout << "faults injected on the host: " << injected << ", survived: " << survived << "\n";
   EXPECT_EQ(survived, injected);
 }
 
@@ -411,13 +545,14 @@ TEST(FaultInjection, EveryOperationOfAWholeRunFailsWithEveryHostError) {
 // make the next run count caller 1043 (three failed passwords) a second time.
 TEST(FaultInjection, AFailedResumeSearchNeverCountsACallerTwice) {
   const Scenario scenario = ResumingRun();
-  const std::string expected = UninterruptedState(scenario);
-  MemoryFileSystem fileSystem;
-  SetUpBoard(fileSystem, scenario);
-  fileSystem.FailOperation(FileOperation::Read, 6, EIO);
-  RunBoard(fileSystem, FileOperation::Read, 6);
-  RunBoard(fileSystem, FileOperation::Lookup, 0);
-  EXPECT_EQ(fileSystem.File(kStatePath), expected);
+  const std::string expected =
+      UninterruptedState([](const Scenario& s) { return std::make_unique<MemoryWalkBoard>(s); },
+                         scenario);
+  MemoryWalkBoard board(scenario);
+  board.faults().FailOperation(FileOperation::Read, 6, EIO);
+  RunBoard(board, FileOperation::Read, 6);
+  RunBoard(board, FileOperation::Lookup, 0);
+  EXPECT_EQ(board.File(kStatePath), expected);
 }
 
 }  // namespace
