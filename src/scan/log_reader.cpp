@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/console_screen.h"
+#include "app/line_end_warning.h"
 #include "scan/log_columns.h"
 #include "scan/position_file.h"
 #include "scan/record_classifier.h"
@@ -106,7 +107,9 @@ void StartAfterLastCaller(Context& context, bool secondIsCaller) {
 }  // namespace
 
 void ScanCallersLog(Context& context) {
-  context.files.OpenForRead(kLog, LogPath(context), Extent::WholeLines);
+  const Text path = LogPath(context);
+  context.files.OpenForRead(kLog, path, Extent::WholeLines);
+  const LineEndWarning lineEnds(context, kLog, path);
   const bool secondIsCaller = TakeStartValues(context);
   if (const auto position = ProvenPosition(context))
     context.files.SkipTo(kLog, *position);
