@@ -75,7 +75,8 @@ for ((k = 1; k <= kills; k++)); do
   added=$((cut - grown))
   grown=$cut
   delay_us=$((RANDOM * 32768 + RANDOM))
-  delay_us=$((delay_us % (duration_us * added / size + write_us)))
+  # Starting sleep(1) takes a part of the run's time already.
+  delay_us=$((delay_us % ((duration_us * added / size + write_us) / 2 + 1)))
   (cd "$drive" && exec "$clogstat" </dev/null >/dev/null) &
   pid=$!
   sleep "$(printf '%d.%06d' $((delay_us / 1000000)) $((delay_us % 1000000)))"
