@@ -13,6 +13,16 @@ bool IsTag(std::string_view tag) {
 
 }  // namespace
 
+std::size_t ReadFully(InputFile& file, std::uint64_t offset, char* buffer, std::size_t size) {
+  std::size_t filled = 0;
+  while (filled < size) {
+    const std::size_t n = file.ReadAt(offset + filled, buffer + filled, size - filled);
+    if (n == 0) break;
+    filled += n;
+  }
+  return filled;
+}
+
 bool IsTemporaryOf(std::string_view name, std::string_view target) {
   return name.size() == target.size() + kTemporaryInfix.size() + kTemporaryTagLength &&
          name.starts_with(target) && name.substr(target.size()).starts_with(kTemporaryInfix) &&

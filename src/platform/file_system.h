@@ -32,6 +32,10 @@ class InputFile {
   virtual std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
 };
 
+// Reads from the offset until the buffer is full or the file ends; the
+// number of bytes read.
+std::size_t ReadFully(InputFile& file, std::uint64_t offset, char* buffer, std::size_t size);
+
 // Bytes written become the file only on Commit, which replaces the old file
 // whole. Destroying an uncommitted file leaves the old file as it was and no
 // temporary file behind. A Commit that fails before the rename keeps the old

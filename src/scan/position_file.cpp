@@ -67,13 +67,7 @@ std::optional<LogPosition> ReadPositionFile(FileSystem& fileSystem) {
   try {
     const auto file = fileSystem.OpenInput(fileSystem.Resolve(kPositionPath));
     char bytes[kMostBytes];
-    std::size_t size = 0;
-    while (size < kMostBytes) {
-      const std::size_t n = file->ReadAt(size, bytes + size, kMostBytes - size);
-      if (n == 0) break;
-      size += n;
-    }
-    return ParsePosition({bytes, size});
+    return ParsePosition({bytes, ReadFully(*file, 0, bytes, sizeof bytes)});
   } catch (const RunFailure&) {
     // A position file that cannot be read proves nothing: the scan starts
     // as it would without one.

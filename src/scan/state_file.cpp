@@ -20,14 +20,20 @@ std::string StateText(RunTotals& totals) {
   return text;
 }
 
-// The file's bytes, all of them, as they stand.
-std::uint32_t FileCrc(FileTable& files, int fileNumber) {
-  std::uint32_t crc = 0;
+// Hands the file's bytes, all of them as they stand, to take a piece at a time.
+template <typename Take>
+void EachPiece(FileTable& files, int fileNumber, Take take) {
   for (std::uint64_t at = 0;; at += kChunk) {
     const std::string bytes = files.ReadBytes(fileNumber, at, kChunk);
-    crc = Crc32(bytes, crc);
-    if (bytes.size() < kChunk) return crc;
+    take(bytes);
+    if (bytes.size() < kChunk) return;
   }
+}
+
+std::uint32_t FileCrc(FileTable& files, int fileNumber) {
+  std::uint32_t crc = 0;
+  EachPiece(files, fileNumber, [&](std::string_view bytes) { crc = Crc32(bytes, crc); });
+  return crc;
 }
 
 // Copies the state file, when there is one, to CLOGHIST.BAD; whether it did.
@@ -39,11 +45,8 @@ bool KeepUnreadableState(FileTable& files) {
     throw;
   }
   files.OpenForWrite(kState, kBadStatePath);
-  for (std::uint64_t at = 0;; at += kChunk) {
-    const std::string bytes = files.ReadBytes(kProbe, at, kChunk);
-    files.WriteText(kState, bytes, LineEnd::Open);
-    if (bytes.size() < kChunk) break;
-  }
+  EachPiece(files, kProbe,
+            [&](std::string_view bytes) { files.WriteText(kState, bytes, LineEnd::Open); });
   files.CloseAllFiles();
   return true;
 }

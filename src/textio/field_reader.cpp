@@ -72,13 +72,7 @@ void FieldReader::SkipTo(std::uint64_t position) {
 
 std::string FieldReader::ReadBytes(std::uint64_t position, std::size_t size) {
   std::string bytes(size, '\0');
-  std::size_t filled = 0;
-  while (filled < size) {
-    const std::size_t n = file_->ReadAt(position + filled, bytes.data() + filled, size - filled);
-    if (n == 0) break;
-    filled += n;
-  }
-  bytes.resize(filled);
+  bytes.resize(ReadFully(*file_, position, bytes.data(), size));
   return bytes;
 }
 

@@ -35,13 +35,8 @@ class BackwardBytes {
  private:
   void Load(std::uint64_t start) {
     start_ = start;
-    filled_ = 0;
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, size_ - start));
-    while (filled_ < want) {
-      const std::size_t n = file_.ReadAt(start + filled_, block_.get() + filled_, want - filled_);
-      if (n == 0) break;
-      filled_ += n;
-    }
+    filled_ = ReadFully(file_, start, block_.get(), want);
   }
 
   InputFile& file_;
