@@ -112,6 +112,12 @@ expect_eq "$("$program" --version)" "$version" "packaged clogstat --version"
 check_man_page "$root/usr/share/man/man1/clogstat.1.gz"
 check_examples "$root/usr/share/doc/clogstat/examples" /usr/bin/clogstat
 
+# The crontab line that the README and the man page show is the packaged one.
+job=$(grep -E '^[0-9*]' "$root/usr/share/doc/clogstat/examples/crontab")
+expect_eq "$(sed -n '/^```cron$/,/^```$/p' "$source_dir/README.md" | grep -E '^[0-9*]')" "$job" "README's crontab line"
+expect_eq "$(MANWIDTH=200 man -l "$root/usr/share/man/man1/clogstat.1.gz" 2>/dev/null | col -b |
+  sed -n 's/^ *\([0-9*][0-9*]* [0-9*][0-9*]* [0-9*].*\)$/\1/p')" "$job" "the man page's crontab line"
+
 # A copy of the sample board as drive C:, run as cron runs it: nothing on
 # either stream, exit status 0, the bulletins the project's own build makes.
 sample_board() {
