@@ -5,11 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 golden="$(dirname "$0")/../golden"
 
-if ! command -v ansilove >/dev/null; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq ansilove >/dev/null
-fi
+need_tools ansilove
 
 mkdir -p "$drive/SF/WORK" "$drive/SF/DISPLAY"
 "$loggen" --seed 5 --size $((256 * 1024)) --output "$drive/SF/WORK/CALLERS.LOG" >/dev/null

@@ -10,8 +10,7 @@
 #      move the cursor, ring, or change a mode of the terminal.
 source "$(dirname "$0")/lib.sh"
 
-command -v tmux >/dev/null || { apt-get update -qq && apt-get install -y -qq tmux >/dev/null; }
-command -v python3 >/dev/null || { apt-get update -qq && apt-get install -y -qq python3 >/dev/null; }
+need_tools tmux python3
 
 export LANG=C.UTF-8
 socket="clogstat-e2e-$$"

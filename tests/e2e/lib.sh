@@ -15,3 +15,9 @@ run_clogstat() {
 }
 # The 19 state values on one line.
 state_line() { tr -d '\r' <"$drive/SF/WORK/CLOGHIST.DAT" | paste -sd' ' | tr -s ' ' | sed 's/^ //; s/ $//'; }
+# Fails unless every tool named is on PATH; tests install nothing themselves.
+need_tools() {
+  local tool missing=()
+  for tool in "$@"; do command -v "$tool" >/dev/null || missing+=("$tool"); done
+  [ ${#missing[@]} -eq 0 ] || fail "not installed: ${missing[*]} (scripts/install-deps.sh installs them)"
+}
