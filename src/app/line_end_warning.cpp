@@ -1,10 +1,20 @@
 #include "app/line_end_warning.h"
 
 #include <algorithm>
+#include <new>
 
 namespace clogstat {
 
+// Nothing may leave a destructor: a file no longer open has nothing to
+// report, and a warning that finds no memory is dropped.
 LineEndWarning::~LineEndWarning() {
+  try {
+    Report();
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+void LineEndWarning::Report() {
   if (!context_.files.SawBareLineFeed(fileNumber_)) return;
   std::vector<Text>& warned = context_.warnedFiles;
   if (std::find(warned.begin(), warned.end(), path_) != warned.end()) return;

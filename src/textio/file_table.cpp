@@ -113,7 +113,8 @@ void FileTable::WriteNumber(int fileNumber, single value, LineEnd lineEnd) {
 }
 
 bool FileTable::SawBareLineFeed(int fileNumber) const {
-  return Entry(fileNumber).SawBareLineFeed();
+  return IsFileNumber(fileNumber) && entries_[fileNumber] &&
+         entries_[fileNumber]->SawBareLineFeed();
 }
 
 FileEntry& FileTable::Entry(int fileNumber) const {
