@@ -100,12 +100,14 @@ std::string FollowLink(const std::string& path) {
 
 // The permissions of the file the target replaces; none for a new file. A
 // directory, or a file whose every write permission is off (as a DOS
-// read-only file), may not be replaced.
+// read-only file), may not be replaced. The host's refusal comes first: on a
+// read-only file system it is EROFS, whatever the file's permissions.
 std::optional<mode_t> ReplacedPermissions(const std::string& target) {
   struct stat status;
   if (stat(target.c_str(), &status) != 0) return std::nullopt;
   if (S_ISDIR(status.st_mode)) RaiseHostError(EISDIR);
-  if ((status.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) RaiseHostError(EACCES);
+  if (access(target.c_str(), W_OK) != 0) RaiseHostError(errno);
+  if ((status.st_mode & 0222) == 0) RaiseHostError(EACCES);
   return status.st_mode & 0777;
 }
 
