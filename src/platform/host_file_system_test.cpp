@@ -183,7 +183,7 @@ TEST_F(HostDrives, AFailedWriteLeavesTheOldFile) {
   const auto failure = FailureOf([&] { files.CloseAllFiles(); });
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(failure, FailureCode::DeviceIoError);
+  EXPECT_EQ(failure, FailureCode::DiskFull);
   EXPECT_EQ(Get("c/SF/Work/CLOGHIST.DAT"), " 41 \r\n");
   EXPECT_EQ(Names().size(), 6u);
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/host_errors.h"
+#include "platform/host_signals.h"
 
 namespace clogstat {
 namespace {
@@ -64,6 +65,7 @@ class HostOutputFile : public OutputFile {
     if (close(fd) != 0) RaiseHostError(errno);
     if (rename(temporary_.c_str(), target_.c_str()) != 0) RaiseHostError(errno);
     renamed_ = true;
+    signalRemoved_.Release();
     SyncDirectory();
   }
 
@@ -84,6 +86,7 @@ class HostOutputFile : public OutputFile {
   std::string target_;
   std::string temporary_;
   int fd_;
+  SignalRemovedFile signalRemoved_{temporary_};  // until renamed or removed
   bool renamed_ = false;
 };
 
