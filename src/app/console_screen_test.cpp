@@ -22,6 +22,7 @@ using testing::RowColors;
 class NoFiles : public FileSystem {
  public:
   std::string Resolve(std::string_view path) override { return std::string(path); }
+  std::string HostPath(std::string_view path) override { return std::string(path); }
   std::unique_ptr<InputFile> OpenInput(const std::string&) override { return nullptr; }
   std::unique_ptr<OutputFile> OpenOutput(const std::string&) override { return nullptr; }
 };

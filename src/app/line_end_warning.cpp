@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "app/diagnostic_text.h"
+
 namespace clogstat {
 
 // Nothing may leave a destructor: a file no longer open has nothing to
@@ -21,7 +23,7 @@ void LineEndWarning::Report() {
   warned.emplace_back(path_);
   context_.platform.streams.WriteWarning(
       Text("clogstat: ")
-          .append(path_)
+          .append(ShownDosPath(path_))
           .append(" has a line feed without a carriage return (saved by a Unix editor?); "
                   "save it with CR LF line ends"));
 }

@@ -16,6 +16,7 @@ namespace {
 class NoFileSystem : public FileSystem {
  public:
   std::string Resolve(std::string_view) override { Raise(FailureCode::DeviceUnavailable); }
+  std::string HostPath(std::string_view) override { return ""; }
   std::unique_ptr<InputFile> OpenInput(const std::string&) override {
     Raise(FailureCode::FileNotFound);
   }
