@@ -96,12 +96,12 @@ wait_for_file() {  # file what
 
 # (b) The key comes while the pause waits, or, to show that the shell's
 # read would see a key left over, after the run has ended.
-for when in pause "after the run"; do
+for when in "in the pause" "after the run"; do
   board="$drive/key-${when// /-}"
   make_board "$board" missing
   open_pane "cd '$board' && CLOGSTAT_DRIVE_C='$board' '$clogstat'; echo \$? >'$board/status';
     read -r -t 2 -n 1 key; echo \"[\$key]\" >'$board/after'"
-  if [ "$when" = pause ]; then
+  if [ "$when" = "in the pause" ]; then
     waited=0
     until tmx capture-pane -p -t run | grep -q "Hit any key"; do
       waited=$((waited + 1))
@@ -115,7 +115,7 @@ for when in pause "after the run"; do
   wait_for_file "$board/after" "(b) the shell's read"
   expect_eq "$(<"$board/status")" 1 "(b) $when: exit status"
   expected="[]"
-  [ "$when" = pause ] || expected="[q]"
+  [ "$when" = "in the pause" ] || expected="[q]"
   expect_eq "$(<"$board/after")" "$expected" "(b) a key pressed $when: what the shell read"
 done
 
