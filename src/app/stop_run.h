@@ -17,7 +17,10 @@ int StopRun(Context& context, const RunFailure& failure);
 // "clogstat: " and the failure's message; for a failure that concerns a
 // file, then ": ", its path as the program names it and, in parentheses,
 // that path on the host ("clogstat: Path not found:
-// C:\SF\DISPLAY\BULLET8.BBS (/srv/bbs/SF/DISPLAY/BULLET8.BBS)").
+// C:\SF\DISPLAY\BULLET8.BBS (/srv/bbs/SF/DISPLAY/BULLET8.BBS)"). A path on
+// a drive the host does not map has no host path; the parentheses then say
+// so and where drives are mapped ("its drive is not mapped: see clogstat
+// --help").
 std::string StopLine(const RunFailure& failure);
 
 }  // namespace clogstat

@@ -53,13 +53,13 @@ head -c $((16 * 1024 * 1024)) "$drive/full.log" >"$work/CALLERS.LOG"
 (cd "$drive" && "$clogstat" </dev/null >/dev/null) || fail "(a) the run over the first part"
 mv "$drive/full.log" "$work/CALLERS.LOG"
 before=$(tree)
+cp -a "$drive/SF" "$drive/before"
 for attempt in 1 2 3 4 5; do
   start_and_catch reads_log
   end_by TERM
   [ "$caught" -eq 1 ] && break
   [ "$status" -eq 0 ] || fail "(a) a run that was not caught ended with $status"
-  (cd "$drive" && "$clogstat" </dev/null >/dev/null)  # undo: the same log counted again is no change
-  before=$(tree)
+  rm -rf "$drive/SF" && cp -a "$drive/before" "$drive/SF"  # the board as it was, for another try
 done
 [ "$caught" -eq 1 ] || fail "(a) the run was never caught reading the log"
 expect_eq "$status" 143 "(a) exit status"
