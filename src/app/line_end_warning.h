@@ -12,7 +12,7 @@ namespace clogstat {
 
 // Watches a file open for reading while its fields are read; when it goes
 // out of scope, also when a read failed, a bare line feed read so far is
-// reported. The file must still be open then.
+// reported, unless the file was closed by then.
 class LineEndWarning {
  public:
   LineEndWarning(Context& context, int fileNumber, std::string_view path)
@@ -22,6 +22,8 @@ class LineEndWarning {
   LineEndWarning& operator=(const LineEndWarning&) = delete;
 
  private:
+  void Report();
+
   Context& context_;
   int fileNumber_;
   std::string_view path_;

@@ -1,8 +1,27 @@
 #include "app/stop_run.h"
 
+#include <string>
+
+#include "app/diagnostic_text.h"
 #include "textio/stop_report.h"
 
 namespace clogstat {
+namespace {
+
+constexpr std::string_view kUnmappedDrive = "its drive is not mapped: see clogstat --help";
+
+}  // namespace
+
+std::string StopLine(const RunFailure& failure) {
+  std::string line = "clogstat: " + std::string(failure.message());
+  if (!failure.NamesFile()) return line;
+  const std::string& host = failure.hostPath();
+  return line.append(": ")
+      .append(ShownDosPath(failure.dosPath()))
+      .append(" (")
+      .append(host.empty() ? std::string(kUnmappedDrive) : ShownHostPath(host))
+      .append(")");
+}
 
 int StopRun(Context& context, const RunFailure& failure) {
   context.console.Flush();
@@ -18,6 +37,7 @@ int StopRun(Context& context, const RunFailure& failure) {
     streams.Pause();
     streams.WriteOutput("\r\n");
   }
+  streams.WriteWarning(StopLine(failure));
   return 1;
 }
 

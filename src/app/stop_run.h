@@ -1,13 +1,26 @@
 #pragma once
 // The end of a run that a failure stopped.
 
+#include <string>
+
 #include "app/context.h"
 #include "textio/failure.h"
 
 namespace clogstat {
 
 // Shows the screen as it stands, writes the stop report to standard output,
-// closes all files and returns the exit status of a stopped run (1).
+// closes all files, writes the stop's line to standard error and returns the
+// exit status of a stopped run (1). The line comes last, below the report
+// and its pause, so that the screen shows the report where it always was.
 int StopRun(Context& context, const RunFailure& failure);
+
+// "clogstat: " and the failure's message; for a failure that concerns a
+// file, then ": ", its path as the program names it and, in parentheses,
+// that path on the host ("clogstat: Path not found:
+// C:\SF\DISPLAY\BULLET8.BBS (/srv/bbs/SF/DISPLAY/BULLET8.BBS)"). A path on
+// a drive the host does not map has no host path; the parentheses then say
+// so and where drives are mapped ("its drive is not mapped: see clogstat
+// --help").
+std::string StopLine(const RunFailure& failure);
 
 }  // namespace clogstat

@@ -12,10 +12,14 @@ static_assert(EveryLabelIs21Wide(), "the bars begin in column 22");
 
 }  // namespace
 
+double TotalCallers(const Context& context) {
+  return static_cast<double>(context.totals.lastCaller) -
+         static_cast<double>(context.scan.startCaller);
+}
+
 std::array<single, kBulletinRows> BulletinRowValues(const Context& context) {
   const RunTotals& t = context.totals;
-  const single total =
-      ToSingle(static_cast<double>(t.lastCaller) - static_cast<double>(context.scan.startCaller));
+  const single total = ToSingle(TotalCallers(context));
   return {total,           t.speedCount[0],   t.speedCount[1],  t.speedCount[2],
           t.speedCount[3], t.speedCount[4],   t.speedCount[5],  t.speedCount[6],
           t.newMembers,    t.usedColor,       t.ripColor,       t.bulletinsRead,

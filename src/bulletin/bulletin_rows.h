@@ -42,9 +42,13 @@ inline constexpr std::array<BulletinRow, kBulletinRows> kBulletinRowTable = {{
     {"   Doors were used : ", RowWritten::WhenAtLeastOne, RowColorAdvance::WhenPositive},
 }};
 
-// The values of the rows, in row order. The first is the total callers,
-// lastCaller - startCaller ("Overflow" beyond the single range); reservedTotal
-// has no row.
+// The total callers, lastCaller - startCaller, exact: the difference of two
+// singles before it is rounded to one.
+double TotalCallers(const Context& context);
+
+// The values of the rows as they are written, in row order. The first is the
+// total callers, rounded to a single ("Overflow" beyond its range);
+// reservedTotal has no row.
 std::array<single, kBulletinRows> BulletinRowValues(const Context& context);
 
 }  // namespace clogstat

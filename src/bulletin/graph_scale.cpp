@@ -21,11 +21,15 @@ Text AxisLabel(int index, single multiple) {
 
 }  // namespace
 
+// The threshold is compared with the exact values, the total callers before
+// it is rounded to a single: near 2^25 the rounding moves it by up to 2, which
+// can cross a multiple of 500. Above a multiple of 500 (below 2^44 of them) a
+// double lies at least its own spacing away, more than the rounding of the
+// quotient takes off, so the ceiling is exact.
 void FitGraphScale(Context& context) {
   const auto values = BulletinRowValues(context);
-  const single largest = *std::max_element(values.begin(), values.end());
-  // Steps of 50 needed. A single over 500 that lies above a whole number is
-  // never rounded down onto it in double, so the ceiling is exact.
+  double largest = TotalCallers(context);
+  for (std::size_t i = 1; i < values.size(); ++i) largest = std::max<double>(largest, values[i]);
   const double steps = std::ceil(largest / (kCapacityStep * kCellsPerCapacity));
   context.scale.capacity = ToSingle(kCapacityStep * std::max(1.0, steps));
   ComputeGraphScale(context);

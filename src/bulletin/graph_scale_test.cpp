@@ -23,7 +23,7 @@ std::string Labels(const GraphScale& scale) {
 
 // The scale grown one step of 50 at a time while any value is above the
 // threshold, as long as every capacity on the way is exact in a single.
-single SteppedCapacity(single largest) {
+single SteppedCapacity(double largest) {
   single capacity = 50;
   while (largest > static_cast<double>(capacity) * 10) capacity = ToSingle(capacity + 50.0);
   return capacity;
@@ -124,6 +124,40 @@ TEST_F(GraphScaleTest, DirectFitEqualsGrowingInStepsOf50) {
   for (single value : values) {
     Total() = value;
     ASSERT_EQ(Fit().capacity, SteppedCapacity(value)) << value;
+  }
+}
+
+// The total callers is lastCaller - startCaller, compared with the threshold
+// before it is rounded to a single: from 2^25 on the singles lie 4 apart or
+// more, and the rounded total can fall on either side of a multiple of 500.
+TEST_F(GraphScaleTest, TheExactTotalMeetsTheThreshold) {
+  const struct {
+    single lastCaller, startCaller, capacity;
+  } cases[] = {
+      {33554504, 3, 3355500},     // 33554501 rounds down onto the threshold 33554500
+      {33554504, 4, 3355450},     // exactly the threshold: the test is strict
+      {33554504, 3.5f, 3355500},  // half a caller above it
+      {67109504, 4, 6710950},     // 67109500 rounds up, past the threshold, to 67109504
+      {67109504, 5, 6710950},    {67109504, 3, 6711000},
+  };
+  for (const auto& c : cases) {
+    Total() = c.lastCaller;
+    board.context.scan.startCaller = c.startCaller;
+    SCOPED_TRACE(std::to_string(c.lastCaller) + " - " + std::to_string(c.startCaller));
+    EXPECT_EQ(Fit().capacity, c.capacity);
+  }
+}
+
+TEST_F(GraphScaleTest, DirectFitOfTheExactTotalEqualsGrowingInStepsOf50) {
+  std::mt19937 random(20240612);
+  std::uniform_real_distribution<single> lastCallers(1.6e7f, 1.4e8f);
+  std::uniform_real_distribution<single> startCallers(-64, 64);
+  for (int i = 0; i < 400; ++i) {
+    Total() = lastCallers(random);
+    board.context.scan.startCaller = std::round(startCallers(random) * 2) / 2;
+    const double exact = static_cast<double>(Total()) - board.context.scan.startCaller;
+    ASSERT_EQ(Fit().capacity, SteppedCapacity(exact))
+        << Total() << " - " << board.context.scan.startCaller;
   }
 }
 

@@ -19,8 +19,11 @@ void CheckComponent(std::string_view component) {
       Raise(FailureCode::BadFileName);
 }
 
-void AddComponent(std::vector<std::string>& components, std::string_view component) {
-  CheckComponent(component);
+enum class NameCheck { Raise, None };
+
+void AddComponent(std::vector<std::string>& components, std::string_view component,
+                  NameCheck check) {
+  if (check == NameCheck::Raise) CheckComponent(component);
   if (component.empty() || component == ".") return;
   if (component != "..") {
     components.emplace_back(component);
@@ -29,9 +32,7 @@ void AddComponent(std::vector<std::string>& components, std::string_view compone
   }
 }
 
-}  // namespace
-
-DosPath ParseDosPath(std::string_view path) {
+DosPath Split(std::string_view path, NameCheck check) {
   DosPath parsed;
   if (path.size() >= 2 && path[1] == ':' && IsLetter(path[0])) {
     parsed.drive = UpperAscii(path[0]);
@@ -40,11 +41,17 @@ DosPath ParseDosPath(std::string_view path) {
   while (!path.empty()) {
     const auto end = std::find_if(path.begin(), path.end(), IsSeparator);
     const auto length = static_cast<std::size_t>(end - path.begin());
-    AddComponent(parsed.components, path.substr(0, length));
+    AddComponent(parsed.components, path.substr(0, length), check);
     path.remove_prefix(std::min(path.size(), length + 1));
   }
   return parsed;
 }
+
+}  // namespace
+
+DosPath ParseDosPath(std::string_view path) { return Split(path, NameCheck::Raise); }
+
+DosPath SplitDosPath(std::string_view path) { return Split(path, NameCheck::None); }
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),

@@ -18,6 +18,8 @@ struct DosPath {
 // and stays at the root. A component holding a byte below 32 or one of
 // " * + , : ; < = > ? [ ] | raises "Bad file name".
 DosPath ParseDosPath(std::string_view path);
+// The same without the check of the names: never raises.
+DosPath SplitDosPath(std::string_view path);
 
 // Equality without regard to ASCII letter case, as DOS compares names.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);

@@ -58,6 +58,12 @@ class FileLock {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+  // Where the path lies on the host, for the sysop to read in a diagnostic,
+  // also when it names nothing: each directory on the way as found,
+  // without regard to letter case, and from the first one missing on as
+  // spelt. Empty when the host has no directory for the path's drive. Never
+  // raises.
+  virtual std::string HostPath(std::string_view path) = 0;
   // The host identity of the file a path names (64, 68, 76 when it names
   // none). Two paths name the same file when their identities are equal.
   virtual std::string Resolve(std::string_view path) = 0;

@@ -18,6 +18,7 @@ constexpr std::pair<int, FailureCode> kHostErrors[] = {
     {EBUSY, FailureCode::PermissionDenied},
     {ETXTBSY, FailureCode::PermissionDenied},
     {ENOSPC, FailureCode::DiskFull},
+    {EFBIG, FailureCode::DiskFull},  // past the file-size limit (SIGXFSZ is ignored)
 #ifdef EDQUOT
     {EDQUOT, FailureCode::DiskFull},
 #endif

@@ -21,6 +21,7 @@ TEST(HostErrors, MapOntoTheFailureTable) {
       {EBUSY, FailureCode::PermissionDenied},
       {ETXTBSY, FailureCode::PermissionDenied},
       {ENOSPC, FailureCode::DiskFull},
+      {EFBIG, FailureCode::DiskFull},
       {ENAMETOOLONG, FailureCode::BadFileName},
       {EMFILE, FailureCode::TooManyFiles},
       {ENFILE, FailureCode::TooManyFiles},

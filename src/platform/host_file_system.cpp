@@ -107,6 +107,24 @@ std::string HostFileSystem::Resolve(std::string_view path) {
   return current;
 }
 
+std::string HostFileSystem::HostPath(std::string_view path) {
+  const DosPath parsed = SplitDosPath(path);
+  std::string current = roots_[parsed.drive - 'A'];
+  if (current.empty()) return current;
+  bool found = true;  // every directory so far
+  for (const std::string& name : parsed.components) {
+    std::optional<std::string> entry;
+    try {
+      if (found) entry = FindEntry(current, name);
+    } catch (const RunFailure&) {
+      // A directory that cannot be listed: the rest as spelt.
+    }
+    found = entry.has_value();
+    current = JoinHostPath(current, entry.value_or(name));
+  }
+  return current;
+}
+
 std::unique_ptr<InputFile> HostFileSystem::OpenInput(const std::string& identity) {
   return OpenHostInput(identity);
 }

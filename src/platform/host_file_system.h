@@ -31,6 +31,7 @@ class HostFileSystem : public FileSystem {
   // name the host cannot hold, "Path not found" when a directory on the way
   // is missing or is a file.
   std::string Resolve(std::string_view path) override;
+  std::string HostPath(std::string_view path) override;
   // "File not found", "Path/File access error" for a directory or a file that
   // may not be read.
   std::unique_ptr<InputFile> OpenInput(const std::string& identity) override;

@@ -116,6 +116,27 @@ TEST_F(HostDrives, PathsThatNameNoFile) {
             FailureCode::PathFileAccessError);
 }
 
+// What a diagnostic shows for a path: found directories as the host spells
+// them, the rest as the program does; nothing raised on the way.
+TEST_F(HostDrives, HostPathsAlsoOfPathsThatNameNothing) {
+  Put("c/SF/Work/Callers.Log", "log");
+  const struct {
+    std::string path;
+    std::string host;  // below the drives; empty for none
+  } cases[] = {
+      {"c:\\sf\\work\\callers.log", "c/SF/Work/Callers.Log"},
+      {"C:\\SF\\WORK\\CLOGHIST.DAT", "c/SF/Work/CLOGHIST.DAT"},
+      {"C:\\sf\\DISPLAY\\NEW\\BULLET8.BBS", "c/SF/DISPLAY/NEW/BULLET8.BBS"},
+      {"C:\\SF\\WORK\\CALLERS.LOG\\X", "c/SF/Work/Callers.Log/X"},
+      {"C:\\SF\\WO*K\\X", "c/SF/WO*K/X"},
+      {"D:\\BBS\\X\\..\\NEW", "d/bbs/NEW"},
+      {"C:", "c"},
+      {"E:\\X", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(fileSystem.HostPath(c.path), c.host.empty() ? "" : Host(c.host)) << c.path;
+}
+
 TEST_F(HostDrives, FieldsAreReadAcrossManyBlocks) {
   std::string log;
   for (int i = 0; i < 40000; ++i) log += "Caller #" + std::to_string(i) + "\r\n";
@@ -229,7 +250,7 @@ TEST_F(HostDrives, AFailedWriteLeavesTheOldFile) {
   const auto failure = FailureOf([&] { files.CloseAllFiles(); });
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(failure, FailureCode::DeviceIoError);
+  EXPECT_EQ(failure, FailureCode::DiskFull);
   EXPECT_EQ(Get("c/SF/Work/CLOGHIST.DAT"), " 41 \r\n");
   EXPECT_EQ(Names().size(), 6u);
 }

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "platform/host_errors.h"
+#include "platform/host_signals.h"
 #include "textio/failure.h"
 
 namespace clogstat {
@@ -76,6 +77,7 @@ class HostOutputFile : public OutputFile {
     if (close(fd) != 0) RaiseHostError(errno);
     if (rename(temporary_.c_str(), target_.c_str()) != 0) RaiseHostError(errno);
     renamed_ = true;
+    signalRemoved_.Release();
     SyncDirectory();
   }
 
@@ -96,6 +98,7 @@ class HostOutputFile : public OutputFile {
   std::string target_;
   std::string temporary_;
   int fd_;
+  SignalRemovedFile signalRemoved_{temporary_};  // until renamed or removed
   bool renamed_ = false;
 };
 
@@ -112,12 +115,14 @@ std::string FollowLink(const std::string& path) {
 
 // The permissions of the file the target replaces; none for a new file. A
 // directory, or a file whose every write permission is off (as a DOS
-// read-only file), may not be replaced.
+// read-only file), may not be replaced. The host's refusal comes first: on a
+// read-only file system it is EROFS, whatever the file's permissions.
 std::optional<mode_t> ReplacedPermissions(const std::string& target) {
   struct stat status;
   if (stat(target.c_str(), &status) != 0) return std::nullopt;
   if (S_ISDIR(status.st_mode)) RaiseHostError(EISDIR);
-  if ((status.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) RaiseHostError(EACCES);
+  if (access(target.c_str(), W_OK) != 0) RaiseHostError(errno);
+  if ((status.st_mode & 0222) == 0) RaiseHostError(EACCES);
   return status.st_mode & 0777;
 }
 

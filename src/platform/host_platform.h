@@ -16,8 +16,8 @@ namespace clogstat {
 std::unique_ptr<FileSystem> MakeHostFileSystem();
 std::unique_ptr<Clock> MakeSystemClock();
 std::unique_ptr<StandardStreams> MakeStandardStreams();
-// None when standard output is not a terminal. Destroying it leaves the
-// terminal sane: attributes reset, cursor visible.
+// None when standard output is not a terminal, or TERM is "dumb".
+// Destroying it leaves the terminal sane: attributes reset, cursor visible.
 std::unique_ptr<Display> MakeTerminalDisplay();
 
 }  // namespace clogstat

@@ -153,6 +153,19 @@ std::string MemoryFileSystem::Resolve(std::string_view path) {
   return current->path;
 }
 
+std::string MemoryFileSystem::HostPath(std::string_view path) {
+  const DosPath parsed = SplitDosPath(path);
+  const Node* node = Find(RootPath(parsed.drive));
+  if (node == nullptr) return "";
+  std::string current = node->path;
+  for (const std::string& name : parsed.components) {
+    const std::string child = ChildPath(current, name);
+    node = node != nullptr ? Find(child) : nullptr;
+    current = node != nullptr ? node->path : child;
+  }
+  return current;
+}
+
 std::unique_ptr<InputFile> MemoryFileSystem::OpenInput(const std::string& identity) {
   Count(FileOperation::Open);
   const Node* node = Find(identity);

@@ -45,6 +45,8 @@ class MemoryFileSystem : public FileSystem {
   int OperationCount(FileOperation kind) const;
 
   std::string Resolve(std::string_view path) override;
+  // The path as the nodes on the way spell it ("C:\SF\Work\NEW.TXT").
+  std::string HostPath(std::string_view path) override;
   std::unique_ptr<InputFile> OpenInput(const std::string& identity) override;
   std::unique_ptr<OutputFile> OpenOutput(const std::string& identity) override;
   // Another hold of the same lock is refused at once ("Permission denied").

@@ -6,13 +6,20 @@ namespace clogstat {
 namespace {
 
 // The resume search asks for the time once per record, so the clock reads
-// the kernel's coarse time (a few nanoseconds, a few milliseconds fine) and
-// breaks it into local time only when the second changes.
+// the kernel's coarse time (a few nanoseconds, a few milliseconds fine) where
+// the host has one, and breaks it into local time only when the second
+// changes. A host without it answers from the precise clock.
+#ifdef CLOCK_REALTIME_COARSE
+constexpr clockid_t kCoarseClock = CLOCK_REALTIME_COARSE;
+#else
+constexpr clockid_t kCoarseClock = CLOCK_REALTIME;
+#endif
+
 class SystemClock : public Clock {
  public:
   LocalTime Now() override {
     timespec now{};
-    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (clock_gettime(kCoarseClock, &now) != 0) clock_gettime(CLOCK_REALTIME, &now);
     if (now.tv_sec != second_) Split(now.tv_sec);
     LocalTime time = local_;
     time.hundredths = static_cast<int>(now.tv_nsec / 10'000'000);

@@ -3,16 +3,23 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
+#include <string_view>
 
 #include "platform/host_platform.h"
+#include "platform/host_signals.h"
 
 namespace clogstat {
 namespace {
 
+// While it has drawn, an end by a signal leaves the terminal sane too.
 class StandardOutputSink : public ByteSink {
  public:
+  ~StandardOutputSink() override { NoteTerminalDrawn(false); }
+
   void Write(std::string_view bytes) override {
+    if (!drawn_) NoteTerminalDrawn(drawn_ = true);
     while (!bytes.empty()) {
       const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
       if (written < 0 && errno == EINTR) continue;
@@ -20,6 +27,9 @@ class StandardOutputSink : public ByteSink {
       bytes.remove_prefix(static_cast<std::size_t>(written));
     }
   }
+
+ private:
+  bool drawn_ = false;
 };
 
 // The coarse clock is a memory read, a few nanoseconds; its resolution of a
@@ -57,8 +67,12 @@ void TerminalDisplay::Flush(const ScreenModel& model) {
   renderer_.Refresh(model, AfterRefresh::ModelColors);
 }
 
+// A terminal that TERM calls "dumb" (an editor's shell buffer, a serial
+// console) has no cursor addressing: it is treated as no terminal.
 std::unique_ptr<Display> MakeTerminalDisplay() {
-  if (!::isatty(STDOUT_FILENO)) return nullptr;
+  const char* terminal = std::getenv("TERM");
+  if (!::isatty(STDOUT_FILENO) || (terminal != nullptr && std::string_view(terminal) == "dumb"))
+    return nullptr;
   return std::make_unique<TerminalDisplay>(std::make_unique<StandardOutputSink>(),
                                            MonotonicMilliseconds);
 }

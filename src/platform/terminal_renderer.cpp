@@ -12,7 +12,6 @@ constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kResetColors = "\x1b[0m";
 constexpr std::string_view kClearTerminal = "\x1b[H\x1b[2J";
-constexpr std::string_view kRestore = "\x1b[0m\x1b[?25h";
 
 // The text palette (0 black, 1 blue, 2 green, 3 cyan, 4 red, ...) in the
 // order of the SGR colours (0 black, 1 red, 2 green, 3 yellow, 4 blue, ...).
@@ -51,7 +50,7 @@ void TerminalRenderer::Refresh(const ScreenModel& model, AfterRefresh colors) {
 }
 
 void TerminalRenderer::Restore() {
-  sink_.Write(kRestore);
+  sink_.Write(kTerminalRestore);
   foreground_ = background_ = -1;
 }
 

@@ -13,6 +13,9 @@
 
 namespace clogstat {
 
+// What leaves a terminal sane: attributes reset, cursor visible.
+inline constexpr std::string_view kTerminalRestore = "\x1b[0m\x1b[?25h";
+
 // Where the bytes for the terminal go.
 class ByteSink {
  public:

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/console_screen.h"
+#include "app/diagnostic_text.h"
 #include "app/line_end_warning.h"
 #include "scan/log_columns.h"
 #include "scan/position_file.h"
@@ -54,7 +55,7 @@ void ResumeSearch(Context& context, single seen) {
       Warn(context, Text("caller ")
                         .append(Unsigned(FormatNumber(context.scan.resumeTarget)))
                         .append(" to resume at is not in ")
-                        .append(LogPath(context))
+                        .append(ShownDosPath(LogPath(context)))
                         .append(" (a log begun afresh or edited?); nothing in it was counted"));
     }
     throw;
@@ -134,7 +135,7 @@ void EndScan(Context& context) {
     const std::uint64_t window = std::min(end.end, kPositionWindow);
     end.logCrc = Crc32(files.ReadBytes(kLog, end.end - window, window));
   } else {
-    Warn(context, LogPath(context).append(" does not exist; nothing was counted"));
+    Warn(context, ShownDosPath(LogPath(context)).append(" does not exist; nothing was counted"));
   }
   files.CloseAllFiles();
   SaveState(context);

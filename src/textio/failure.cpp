@@ -47,6 +47,12 @@ std::string_view FailureMessage(FailureCode code) {
 
 const char* RunFailure::what() const noexcept { return FailureMessage(code_).data(); }
 
+void RunFailure::NameFile(std::string_view dosPath, std::string hostPath) {
+  if (NamesFile()) return;
+  dosPath_ = dosPath;
+  hostPath_ = std::move(hostPath);
+}
+
 void Raise(FailureCode code, const char* file, int line) {
   throw RunFailure(code, (FileTag(file) << 16) | (static_cast<std::uint32_t>(line) & 0xFFFFu));
 }

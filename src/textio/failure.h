@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <string>
 #include <string_view>
 
 namespace clogstat {
@@ -44,9 +45,21 @@ class RunFailure : public std::exception {
   std::uint32_t location() const { return location_; }
   const char* what() const noexcept override;
 
+  // The file the failure concerns, when it concerns one: its path as the
+  // program names it, and that path on the host (empty when the host has
+  // no directory for its drive).
+  bool NamesFile() const { return !dosPath_.empty(); }
+  const std::string& dosPath() const { return dosPath_; }
+  const std::string& hostPath() const { return hostPath_; }
+  // Names the file unless one is named already: the operation nearest to
+  // the host knows best which file failed.
+  void NameFile(std::string_view dosPath, std::string hostPath);
+
  private:
   FailureCode code_;
   std::uint32_t location_;
+  std::string dosPath_;
+  std::string hostPath_;
 };
 
 // The defaults name the caller's file and line (std::source_location is not

@@ -10,15 +10,21 @@
 
 namespace clogstat {
 
-// An open file number: the file it names and its direction.
+// An open file number: the file it names, by the path it was opened with,
+// and its direction.
 class FileEntry {
  public:
-  FileEntry(std::string identity, std::unique_ptr<InputFile> file, Extent extent)
-      : identity_(std::move(identity)),
+  FileEntry(std::string_view path, std::string identity, std::unique_ptr<InputFile> file,
+            Extent extent)
+      : path_(path),
+        identity_(std::move(identity)),
         reader_(std::make_unique<FieldReader>(std::move(file), extent)) {}
-  FileEntry(std::string identity, std::unique_ptr<OutputFile> file)
-      : identity_(std::move(identity)), writer_(std::make_unique<TextWriter>(std::move(file))) {}
+  FileEntry(std::string_view path, std::string identity, std::unique_ptr<OutputFile> file)
+      : path_(path),
+        identity_(std::move(identity)),
+        writer_(std::make_unique<TextWriter>(std::move(file))) {}
 
+  const std::string& path() const { return path_; }
   const std::string& identity() const { return identity_; }
 
   FieldReader& Reader() {
@@ -40,6 +46,7 @@ class FileEntry {
   }
 
  private:
+  std::string path_;
   std::string identity_;
   std::unique_ptr<FieldReader> reader_;
   std::unique_ptr<TextWriter> writer_;
@@ -53,6 +60,18 @@ bool IsFileNumber(int fileNumber) {
   return fileNumber >= 1 && fileNumber <= FileTable::kMaxFileNumber;
 }
 
+// Runs an operation on the file of the path; a failure it raises names the
+// file, so that the stop can tell the sysop which one.
+template <typename Operation>
+decltype(auto) OnFile(FileSystem& fileSystem, std::string_view path, Operation operation) {
+  try {
+    return operation();
+  } catch (RunFailure& failure) {
+    if (!path.empty()) failure.NameFile(path, fileSystem.HostPath(path));
+    throw;
+  }
+}
+
 }  // namespace
 
 FileTable::FileTable(FileSystem& fileSystem) : fileSystem_(fileSystem) {}
@@ -61,19 +80,23 @@ FileTable::FileTable(FileSystem& fileSystem) : fileSystem_(fileSystem) {}
 FileTable::~FileTable() = default;
 
 void FileTable::OpenForRead(int fileNumber, std::string_view path, Extent extent) {
-  std::unique_ptr<FileEntry>& slot = FreeSlot(fileNumber, path);
-  std::string identity = fileSystem_.Resolve(path);
-  auto file = fileSystem_.OpenInput(identity);
-  slot = std::make_unique<FileEntry>(std::move(identity), std::move(file), extent);
+  OnFile(fileSystem_, path, [&] {
+    std::unique_ptr<FileEntry>& slot = FreeSlot(fileNumber, path);
+    std::string identity = fileSystem_.Resolve(path);
+    auto file = fileSystem_.OpenInput(identity);
+    slot = std::make_unique<FileEntry>(path, std::move(identity), std::move(file), extent);
+  });
 }
 
 void FileTable::OpenForWrite(int fileNumber, std::string_view path) {
-  std::unique_ptr<FileEntry>& slot = FreeSlot(fileNumber, path);
-  std::string identity = fileSystem_.Resolve(path);
-  for (const auto& entry : entries_)
-    if (entry && entry->identity() == identity) Raise(FailureCode::FileAlreadyOpen);
-  auto file = fileSystem_.OpenOutput(identity);
-  slot = std::make_unique<FileEntry>(std::move(identity), std::move(file));
+  OnFile(fileSystem_, path, [&] {
+    std::unique_ptr<FileEntry>& slot = FreeSlot(fileNumber, path);
+    std::string identity = fileSystem_.Resolve(path);
+    for (const auto& entry : entries_)
+      if (entry && entry->identity() == identity) Raise(FailureCode::FileAlreadyOpen);
+    auto file = fileSystem_.OpenOutput(identity);
+    slot = std::make_unique<FileEntry>(path, std::move(identity), std::move(file));
+  });
 }
 
 // Every entry is closed even when one fails; the first failure is raised
@@ -84,7 +107,7 @@ void FileTable::CloseAllFiles() {
     const std::unique_ptr<FileEntry> entry = std::move(slot);
     if (!entry) continue;
     try {
-      entry->Close();
+      OnFile(fileSystem_, entry->path(), [&] { entry->Close(); });
     } catch (const RunFailure&) {
       if (!firstFailure) firstFailure = std::current_exception();
     }
@@ -93,25 +116,34 @@ void FileTable::CloseAllFiles() {
 }
 
 const Text& FileTable::ReadTextField(int fileNumber) {
-  return Entry(fileNumber).Reader().ReadText();
+  FileEntry& entry = Entry(fileNumber);
+  return OnFile(fileSystem_, entry.path(),
+                [&]() -> const Text& { return entry.Reader().ReadText(); });
 }
 
 std::string_view FileTable::ReadTextView(int fileNumber) {
-  return Entry(fileNumber).Reader().ReadTextView();
+  FileEntry& entry = Entry(fileNumber);
+  return OnFile(fileSystem_, entry.path(), [&] { return entry.Reader().ReadTextView(); });
 }
 
 std::size_t FileTable::ReadTextViews(int fileNumber, std::span<std::string_view> fields) {
-  return Entry(fileNumber).Reader().ReadTextViews(fields);
+  FileEntry& entry = Entry(fileNumber);
+  return OnFile(fileSystem_, entry.path(), [&] { return entry.Reader().ReadTextViews(fields); });
 }
 
 single FileTable::ReadNumberField(int fileNumber) {
-  return ToSingle(ParseNumber(Entry(fileNumber).Reader().ReadNumberText()));
+  FileEntry& entry = Entry(fileNumber);
+  return OnFile(fileSystem_, entry.path(),
+                [&] { return ToSingle(ParseNumber(entry.Reader().ReadNumberText())); });
 }
 
 void FileTable::WriteText(int fileNumber, std::string_view text, LineEnd lineEnd) {
-  TextWriter& writer = Entry(fileNumber).Writer();
-  writer.Write(text);
-  if (lineEnd == LineEnd::End) writer.Write(kLineEnd);
+  FileEntry& entry = Entry(fileNumber);
+  OnFile(fileSystem_, entry.path(), [&] {
+    TextWriter& writer = entry.Writer();
+    writer.Write(text);
+    if (lineEnd == LineEnd::End) writer.Write(kLineEnd);
+  });
 }
 
 void FileTable::WriteNumber(int fileNumber, single value, LineEnd lineEnd) {
@@ -119,7 +151,8 @@ void FileTable::WriteNumber(int fileNumber, single value, LineEnd lineEnd) {
 }
 
 bool FileTable::SawBareLineFeed(int fileNumber) const {
-  return Entry(fileNumber).SawBareLineFeed();
+  return IsFileNumber(fileNumber) && entries_[fileNumber] &&
+         entries_[fileNumber]->SawBareLineFeed();
 }
 
 bool FileTable::IsOpenForRead(int fileNumber) const {
@@ -135,11 +168,14 @@ std::uint64_t FileTable::ReadPosition(int fileNumber) const {
 }
 
 void FileTable::SkipTo(int fileNumber, std::uint64_t position) {
-  Entry(fileNumber).OpenReader().SkipTo(position);
+  FileEntry& entry = Entry(fileNumber);
+  OnFile(fileSystem_, entry.path(), [&] { entry.OpenReader().SkipTo(position); });
 }
 
 std::string FileTable::ReadBytes(int fileNumber, std::uint64_t position, std::size_t size) {
-  return Entry(fileNumber).OpenReader().ReadBytes(position, size);
+  FileEntry& entry = Entry(fileNumber);
+  return OnFile(fileSystem_, entry.path(),
+                [&] { return entry.OpenReader().ReadBytes(position, size); });
 }
 
 FileEntry& FileTable::Entry(int fileNumber) const {

@@ -68,7 +68,8 @@ class FileTable {
   void WriteNumber(int fileNumber, single value, LineEnd lineEnd);
 
   // The entry open for reading under the number has met a line feed that no
-  // carriage return preceded (a file saved by a Unix editor).
+  // carriage return preceded (a file saved by a Unix editor); false for a
+  // number that is not open.
   bool SawBareLineFeed(int fileNumber) const;
 
   // For an entry open for reading ("Bad file mode" otherwise): whether

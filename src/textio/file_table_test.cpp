@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/memory_file_system.h"
@@ -129,6 +130,63 @@ TEST_F(FileTableTest, FailuresOfTheTable) {
   EXPECT_EQ(fileSystem.File(kConfig), "old configuration\r\n");
   EXPECT_EQ(fileSystem.File(kState), "");
   EXPECT_EQ(FilePaths(), (std::vector<std::string>{kState, kConfig}));
+}
+
+// The file a failure concerns, as the program named it and as it lies on
+// the host (the memory's own spelling here); empty for none.
+template <typename Action>
+std::pair<std::string, std::string> NamedFile(Action&& action) {
+  try {
+    action();
+  } catch (const RunFailure& failure) {
+    return {failure.dosPath(), failure.hostPath()};
+  }
+  return {"no failure", ""};
+}
+
+TEST_F(FileTableTest, FailuresNameTheFileTheyConcern) {
+  fileSystem.AddDirectory("C:\\SF\\Display");
+  fileSystem.SetFile(kState, " 1E+39 \r\n");
+  const struct {
+    const char* what;
+    std::function<void(FileTable&)> action;
+    std::string dosPath, hostPath;
+  } cases[] = {
+      {"no file", [](FileTable& f) { f.OpenForRead(1, "c:\\sf\\work\\callers.log"); },
+       "c:\\sf\\work\\callers.log", "C:\\SF\\WORK\\callers.log"},
+      {"no directory", [](FileTable& f) { f.OpenForWrite(1, "C:\\sf\\DISPLAY\\GONE\\B.BBS"); },
+       "C:\\sf\\DISPLAY\\GONE\\B.BBS", "C:\\SF\\Display\\GONE\\B.BBS"},
+      {"a file as a directory", [](FileTable& f) { f.OpenForRead(1, "SF\\WORK\\CLOGSTAT.CFG\\X"); },
+       "SF\\WORK\\CLOGSTAT.CFG\\X", "C:\\SF\\WORK\\CLOGSTAT.CFG\\X"},
+      {"no drive", [](FileTable& f) { f.OpenForRead(1, "E:\\BBS\\X"); }, "E:\\BBS\\X", ""},
+      {"bad name", [](FileTable& f) { f.OpenForWrite(1, "d:\\bbs\\B?.BBS"); }, "d:\\bbs\\B?.BBS",
+       "D:\\BBS\\B?.BBS"},
+      {"past the end",
+       [](FileTable& f) {
+         f.OpenForRead(1, kConfig);
+         f.ReadTextField(1);
+         f.ReadTextField(1);
+       },
+       kConfig, kConfig},
+      {"a number beyond the single range",
+       [](FileTable& f) {
+         f.OpenForRead(2, kState);
+         f.ReadNumberField(2);
+       },
+       kState, kState},
+      {"a failed commit",
+       [this](FileTable& f) {
+         fileSystem.FailOperation(FileOperation::Rename, 1, ENOSPC);
+         f.OpenForWrite(1, "d:/bbs/B.BBS");
+         f.CloseAllFiles();
+       },
+       "d:/bbs/B.BBS", "D:\\BBS\\B.BBS"},
+      {"a file number not open", [](FileTable& f) { f.ReadTextField(9); }, "", ""},
+  };
+  for (const auto& c : cases) {
+    FileTable table(fileSystem);
+    EXPECT_EQ(NamedFile([&] { c.action(table); }), std::make_pair(c.dosPath, c.hostPath)) << c.what;
+  }
 }
 
 TEST_F(FileTableTest, AReadOnlyFileIsNotReplaced) {

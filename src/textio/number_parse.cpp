@@ -1,9 +1,9 @@
 #include "textio/number_parse.h"
 
-#include <cmath>
+#include <charconv>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
+#include <system_error>
 
 #include "textio/failure.h"
 
@@ -49,14 +49,29 @@ class DecimalReader {
     if (Accept('E') || Accept('e') || Accept('D') || Accept('d')) ReadExponent(number);
     SkipBlanks();
     if (!anyDigits) return 0;
-    const double value = std::strtod(number.c_str(), nullptr);
-    if (std::isinf(value)) Raise(FailureCode::Overflow);
+    const double value = Convert(number);
     if (pos_ < text_.size()) CheckTypeMark(text_[pos_], written_, value);
     return value;
   }
 
  private:
   enum class Part { Mantissa, Exponent };
+
+  // The digits read as the nearest double, whatever the process's locale.
+  // The mantissa alone (at most 255 bytes) lies well inside the double range,
+  // so a value beyond it is too large with a positive exponent ("Overflow")
+  // and too small, zero, with a negative one.
+  double Convert(const std::string& number) const {
+    const bool negative = number.front() == '-';
+    const char* first = number.data() + (number.front() == '+' || negative);
+    double magnitude = 0;
+    const auto [end, error] = std::from_chars(first, number.data() + number.size(), magnitude);
+    if (error == std::errc::result_out_of_range) {
+      if (!negativeExponent_) Raise(FailureCode::Overflow);
+      magnitude = 0;
+    }
+    return negative ? -magnitude : magnitude;
+  }
 
   void SkipBlanks() {
     while (pos_ < text_.size() && IsInnerBlank(text_[pos_])) ++pos_;
@@ -75,7 +90,9 @@ class DecimalReader {
     written_ = Written::PointOrExponent;
     std::string exponent = "e";
     AcceptSign(exponent);
-    if (Digits(exponent, Part::Exponent)) number += exponent;
+    if (!Digits(exponent, Part::Exponent)) return;
+    number += exponent;
+    negativeExponent_ = exponent[1] == '-';
   }
   // Digits, with one decimal point among them in the mantissa.
   bool Digits(std::string& out, Part part) {
@@ -99,6 +116,7 @@ class DecimalReader {
   std::string_view text_;
   std::size_t pos_ = 0;
   Written written_ = Written::PlainDigits;
+  bool negativeExponent_ = false;
 };
 
 // The value of one digit in the base, or the base itself when it is none.

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "textio/failure.h"
 #include "textio/number.h"
@@ -153,6 +158,61 @@ TEST(NumberParse, ShortcutAgreesWithGeneralRule) {
     ASSERT_TRUE(SameReading(ReadingOf(ParseNumber, text), general)) << '"' << text << '"';
   }
   EXPECT_GT(shortcuts, 50000);  // the sample reaches the shortcut often
+}
+
+// The decimal form is the nearest double of the digits, which the C library
+// gives in the "C" locale: the same bits for the hard cases (halfway between
+// two doubles, the edges of the range, subnormals, many digits), also in a
+// locale whose decimal mark is a comma (where the host has one), in which the
+// C library reads otherwise.
+TEST(NumberParse, DecimalFormIsTheNearestDoubleInAnyLocale) {
+  const std::vector<std::string> texts = {"9007199254740993",
+                                          "9007199254740992.5",
+                                          ".1",
+                                          "0.30000000000000004",
+                                          "2.5e-3",
+                                          "1.7976931348623157e308",
+                                          "1.7976931348623158e308",
+                                          "4.9406564584124654e-324",
+                                          "2.4703282292062327e-324",
+                                          "2.4703282292062328e-324",
+                                          "2.2250738585072011e-308",
+                                          "-1e-400",
+                                          "1e-400",
+                                          "123456789012345678901234567890123456789",
+                                          "5.e3",
+                                          "+7.25",
+                                          "-0",
+                                          "0e99999",
+                                          ".000000000000000000000000000000000000000001e-290",
+                                          std::string(200, '9') + "e108",
+                                          std::string(200, '9') + "e109"};
+  const auto expected = [](const std::string& text) -> Reading {
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (std::isinf(value)) return FailureCode::Overflow;
+    return value;
+  };
+  std::vector<std::string> locales = {"C"};
+  for (const char* comma : {"de_DE.UTF-8", "de_DE", "fr_FR.UTF-8", "ru_RU.UTF-8"})
+    if (std::setlocale(LC_NUMERIC, comma) != nullptr) locales.emplace_back(comma);
+  std::setlocale(LC_NUMERIC, "C");
+  for (const std::string& text : texts) {
+    const Reading reference = expected(text);
+    for (const std::string& locale : locales) {
+      std::setlocale(LC_NUMERIC, locale.c_str());
+      const Reading reading = ReadingOf(ParseNumberGeneral, text);
+      std::setlocale(LC_NUMERIC, "C");
+      EXPECT_TRUE(SameReading(reading, reference)) << '"' << text << "\" in " << locale;
+    }
+  }
+  std::mt19937_64 random(1995);
+  for (int i = 0; i < 100000; ++i) {
+    const double value = std::bit_cast<double>(random());
+    if (!std::isfinite(value)) continue;
+    char text[40];
+    std::snprintf(text, sizeof text, "%.*e", static_cast<int>(random() % 19), value);
+    ASSERT_TRUE(SameReading(ReadingOf(ParseNumberGeneral, text), expected(text))) << text;
+  }
 }
 
 }  // namespace

@@ -144,7 +144,6 @@ box_expectations() {
     "8 74 93/44    \u2551 " \
     "10 1 93/44  $sep " \
     "13 1 93/44  $sep " \
-    "17 1 93/44  $sep " \
     "21 1 93/44  \u2560\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2557" \
     "22 1 93/44  \u2551 " \
     "22 4 93/44 ~[0-2][0-9]:[0-5][0-9]:[0-5][0-9]" \
@@ -162,11 +161,13 @@ box_expectations() {
 
 # The stop report at the cursor, which the last date left at row 13,
 # column 1, in the colours in force; "Hit any key" since both standard
-# streams are the terminal.
+# streams are the terminal; below it the line on standard error that names
+# the missing bulletin, DOS path and host path (board $1).
 report_expectations() {
   printf '%s\n' \
     "14 1 93/44 ~Path not found in line No line number in module CLOG_108 at address [0-9A-F]{4}:[0-9A-F]{4}" \
-    "16 1 93/44 Hit any key to return to system"
+    "16 1 93/44 Hit any key to return to system" \
+    "17 1 - clogstat: Path not found: C:\\\\SF\\\\NOSUCHDIR\\\\BULLET8.BBS (${1:0:25}"
 }
 
 # (a) The display directory does not exist; first pass, then restarted pass.
@@ -183,7 +184,7 @@ for pass in first restarted; do
     box_expectations
     echo "11 20 92/44 06-01-94"
     echo "12 20 92/44 06-02-94"
-    report_expectations
+    report_expectations "$board"
     for row in 1 5 9 18 23; do echo "$row 79 $outside   "; done
     echo "24 1 $outside $(printf ' %.0s' {1..80})"
     echo "25 1 37/40 $(printf ' %.0s' {1..80})"
@@ -225,11 +226,13 @@ for ((i = 0; i < ${#hostile[@]}; i += 4)); do
     box_expectations
     echo "11 20 92/44 ${hostile[i + 1]}"
     echo "12 20 92/44 ${hostile[i + 3]}"
-    report_expectations
+    report_expectations "$board"
   } >"$board/expected"
   check_pane "$board/pane" "$board/expected" || fail "(c) dates ${hostile[i]} and ${hostile[i + 2]}"
+  # The cursor stands below the line on standard error, which fills whole rows.
+  line="clogstat: Path not found: C:\\SF\\NOSUCHDIR\\BULLET8.BBS ($board/SF/NOSUCHDIR/BULLET8.BBS)"
   expect_eq "$(<"$board/modes")" \
-    "before alt=0 insert=0 keypad=0 origin=0 wrap=1 cursor=1 at=0,16 bell=0" \
+    "before alt=0 insert=0 keypad=0 origin=0 wrap=1 cursor=1 at=0,$((16 + (${#line} + 79) / 80)) bell=0" \
     "(c) terminal modes after dates ${hostile[i]} and ${hostile[i + 2]}"
   [ ! -e "$board/bell" ] || fail "(c) the terminal rang"
 done

@@ -145,7 +145,9 @@ TEST(ProgramRuns, UnixLineEndsInTheConfigurationAreNamedOnStandardError) {
   EXPECT_TRUE(StartsWith(board.output, "\r\nFile already open in line")) << board.output;
   EXPECT_EQ(board.errors,
             "clogstat: C:\\SF\\WORK\\CLOGSTAT.CFG has a line feed without a carriage return "
-            "(saved by a Unix editor?); save it with CR LF line ends\n");
+            "(saved by a Unix editor?); save it with CR LF line ends\n"
+            "clogstat: File already open: C:\\SF\\WORK\\CLOGSTAT.CFG (" +
+                board.Path(kConfig).string() + ")\n");
 }
 
 TEST(ProgramRuns, BadInputEndsWithStatusZeroOrOneAndAReadableState) {

@@ -33,6 +33,7 @@ class FaultyFileSystem : public FileSystem {
     Count(FileOperation::Lookup);
     return inner_.Resolve(path);
   }
+  std::string HostPath(std::string_view path) override { return inner_.HostPath(path); }
   std::unique_ptr<InputFile> OpenInput(const std::string& identity) override;
   std::unique_ptr<OutputFile> OpenOutput(const std::string& identity) override;
   std::unique_ptr<FileLock> HoldLock(const std::string& identity) override {

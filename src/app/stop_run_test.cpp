@@ -1,0 +1,52 @@
+#include "app/stop_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/memory_context.h"
+#include "textio/stop_report.h"
+
+namespace clogstat {
+namespace {
+
+RunFailure Failure(FailureCode code, std::string dosPath = "", std::string hostPath = "") {
+  RunFailure failure(code, 0x944A0066);
+  if (!dosPath.empty()) failure.NameFile(dosPath, hostPath);
+  return failure;
+}
+
+TEST(StopRun, TheLineOnStandardErrorNamesTheFileOnBothSides) {
+  const struct {
+    RunFailure failure;
+    std::string line;
+  } cases[] = {
+      {Failure(FailureCode::Overflow), "clogstat: Overflow"},
+      {Failure(FailureCode::PathNotFound, "C:\\SF\\DISPLAY\\BULLET8.BBS",
+               "/srv/bbs/dosc/SF/DISPLAY/BULLET8.BBS"),
+       "clogstat: Path not found: C:\\SF\\DISPLAY\\BULLET8.BBS "
+       "(/srv/bbs/dosc/SF/DISPLAY/BULLET8.BBS)"},
+      {Failure(FailureCode::DeviceUnavailable, "D:\\WORK\\CALLERS.LOG", ""),
+       "clogstat: Device unavailable: D:\\WORK\\CALLERS.LOG "
+       "(its drive is not mapped: see clogstat --help)"},
+      // A name from the configuration shows its code page 437 pictures, and
+      // no byte of either path reaches a terminal as a control code.
+      {Failure(FailureCode::BadFileName, "C:\\SF\\\x1b[2J\x84\x9b.BBS",
+               "/srv/\x1b[2J\x07\xc3\xa4.BBS"),
+       "clogstat: Bad file name: C:\\SF\\\\x1B[2J\xc3\xa4\xc2\xa2.BBS "
+       "(/srv/\\x1B[2J\\x07\xc3\xa4.BBS)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StopLine(c.failure), c.line);
+}
+
+// The report on standard output stays as it is; the line comes after it.
+TEST(StopRun, WritesTheReportThenTheLine) {
+  testing::MemoryContext board;
+  const RunFailure failure = Failure(FailureCode::FileNotFound, "C:\\X", "/x");
+  EXPECT_EQ(StopRun(board.context, failure), 1);
+  EXPECT_EQ(board.streams.output, StopReport(failure));
+  EXPECT_EQ(board.streams.warnings, "clogstat: File not found: C:\\X (/x)\n");
+}
+
+}  // namespace
+}  // namespace clogstat
