@@ -48,10 +48,20 @@ class HostInputFile : public InputFile {
   int fd_;
 };
 
+// A temporary file just created, and its entry for the signal handler.
+struct NewTemporary {
+  std::string path;
+  int fd;
+  std::unique_ptr<SignalRemovedFile> signalRemoved;
+};
+
 class HostOutputFile : public OutputFile {
  public:
-  HostOutputFile(std::string target, std::string temporary, int fd)
-      : target_(std::move(target)), temporary_(std::move(temporary)), fd_(fd) {}
+  HostOutputFile(std::string target, NewTemporary temporary)
+      : target_(std::move(target)),
+        temporary_(std::move(temporary.path)),
+        fd_(temporary.fd),
+        signalRemoved_(std::move(temporary.signalRemoved)) {}
   ~HostOutputFile() override {
     if (fd_ >= 0) close(fd_);
     if (!renamed_) unlink(temporary_.c_str());
@@ -70,6 +80,11 @@ class HostOutputFile : public OutputFile {
     }
   }
 
+  // The new file keeps the permissions of the one it replaces.
+  void RestorePermissions(std::optional<mode_t> permissions) const {
+    if (permissions && fchmod(fd_, *permissions) != 0) RaiseHostError(errno);
+  }
+
   void Commit() override {
     if (fsync(fd_) != 0) RaiseHostError(errno);
     const int fd = fd_;
@@ -77,7 +92,7 @@ class HostOutputFile : public OutputFile {
     if (close(fd) != 0) RaiseHostError(errno);
     if (rename(temporary_.c_str(), target_.c_str()) != 0) RaiseHostError(errno);
     renamed_ = true;
-    signalRemoved_.Release();
+    signalRemoved_->Release();
     SyncDirectory();
   }
 
@@ -98,7 +113,7 @@ class HostOutputFile : public OutputFile {
   std::string target_;
   std::string temporary_;
   int fd_;
-  SignalRemovedFile signalRemoved_{temporary_};  // until renamed or removed
+  std::unique_ptr<SignalRemovedFile> signalRemoved_;  // until renamed or removed
   bool renamed_ = false;
 };
 
@@ -157,12 +172,14 @@ std::string RandomTag() {
 
 // A new file of a name of its own beside the target: no file or link that
 // stands at a name already can receive the bytes.
-std::pair<std::string, int> CreateTemporary(const std::string& target) {
+NewTemporary CreateTemporary(const std::string& target) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::string temporary = target + std::string(kTemporaryInfix) + RandomTag();
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        kNewFileMode);
-    if (fd >= 0) return {std::move(temporary), fd};
+    std::string path = target + std::string(kTemporaryInfix) + RandomTag();
+    // Known to the signal handler before it exists, so no signal can leave it.
+    auto signalRemoved = std::make_unique<SignalRemovedFile>(path);
+    const int fd =
+        open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
+    if (fd >= 0) return {std::move(path), fd, std::move(signalRemoved)};
     if (errno != EEXIST) RaiseHostError(errno);
   }
   RaiseHostError(EEXIST);
@@ -184,9 +201,8 @@ std::unique_ptr<OutputFile> OpenHostOutput(const std::string& path, StaleTempora
   const std::string target = FollowLink(path);
   const std::optional<mode_t> permissions = ReplacedPermissions(target);
   if (stale == StaleTemporaries::Remove) RemoveStaleTemporaries(target);
-  auto [temporary, fd] = CreateTemporary(target);
-  auto file = std::make_unique<HostOutputFile>(target, std::move(temporary), fd);
-  if (permissions && fchmod(fd, *permissions) != 0) RaiseHostError(errno);
+  auto file = std::make_unique<HostOutputFile>(target, CreateTemporary(target));
+  file->RestorePermissions(permissions);
   return file;
 }
 

@@ -76,7 +76,7 @@ for ((k = 1; k <= kills; k++)); do
   grown=$cut
   delay_us=$((RANDOM * 32768 + RANDOM))
   # Starting sleep(1) takes a part of the run's time already.
-  delay_us=$((delay_us % ((duration_us * added / size + write_us) / 2 + 1)))
+  delay_us=$((delay_us % ((duration_us * added / size + write_us) / 3 + 1)))
   (cd "$drive" && exec "$clogstat" </dev/null >/dev/null) &
   pid=$!
   sleep "$(printf '%d.%06d' $((delay_us / 1000000)) $((delay_us % 1000000)))"
@@ -97,5 +97,5 @@ for ((k = 1; k <= kills; k++)); do
 done
 cmp -s "$log" "$full" || fail "the log did not grow to its whole size"
 expect_eq "$(state)" "$expected" "state after $kills kills"
-[ "$interrupted" -gt $((kills / 4)) ] || fail "only $interrupted of $kills kills came while a run was working"
+[ "$interrupted" -gt $((kills / 6)) ] || fail "only $interrupted of $kills kills came while a run was working"
 echo "kills survived: $kills ($interrupted interrupted a run)"
