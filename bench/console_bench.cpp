@@ -9,7 +9,7 @@
 
 #include "app/console_screen.h"
 #include "platform/host_platform.h"
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
 #include "platform/terminal_display.h"
 
 namespace clogstat {

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
 #include "textio/failure.h"
 #include "textio/file_table.h"
 

@@ -8,7 +8,7 @@
 
 #include "app/context.h"
 #include "loggen/log_generator.h"
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
 #include "scan/log_reader.h"
 #include "scan/record_classifier.h"
 #include "textio/failure.h"

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/memory_file_system.h"
+#include "support/faulty_file_system.h"
+#include "support/memory_file_system.h"
 #include "textio/failure.h"
 #include "textio/file_table.h"
 
@@ -14,8 +15,9 @@ namespace {
 // The first byte chooses the reads: bit i set reads field i as a number.
 void ReadAll(const std::string& bytes, std::uint8_t pattern) {
   using namespace clogstat;
-  MemoryFileSystem fileSystem;
-  fileSystem.SetFile("C:\\F.TXT", bytes);
+  MemoryFileSystem memory;
+  memory.SetFile("C:\\F.TXT", bytes);
+  testing::FaultyFileSystem fileSystem(memory);
   fileSystem.SetReadLimit(1 + pattern % 7);
   FileTable files(fileSystem);
   files.OpenForRead(1, "C:\\F.TXT");

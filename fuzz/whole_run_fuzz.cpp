@@ -63,10 +63,13 @@ bool IsBulletin(const Outcome& outcome, const std::string& path) {
   return false;
 }
 
-Outcome Run(MemoryFileSystem& fileSystem) {
+// A whole run, its reads ending anywhere.
+Outcome Run(MemoryFileSystem& fileSystem, std::size_t readLimit) {
+  testing::FaultyFileSystem shortReads(fileSystem);
+  shortReads.SetReadLimit(readLimit);
   testing::FixedClock clock;
   testing::CapturedStreams streams;
-  Context context({fileSystem, clock, streams, nullptr});
+  Context context({shortReads, clock, streams, nullptr});
   const int status = RunProgram(context);
   Check(status == 0 || status == 1);
   const std::string head = "\r\n";
@@ -113,11 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view paths[] = {kLogPath, kStatePath, kConfigurationPath};
   for (std::size_t i = 0; i < parts.size(); ++i)
     if (!parts[i].empty()) fileSystem.SetFile(paths[i], std::string(parts[i]));
-  fileSystem.SetReadLimit(7 + size % 57);  // reads that end anywhere
+  const std::size_t readLimit = 7 + size % 57;
   std::map<std::string, std::string> before;
   for (const std::string& path : fileSystem.FilePaths()) before[path] = *fileSystem.File(path);
 
-  const Outcome first = Run(fileSystem);
+  const Outcome first = Run(fileSystem, readLimit);
   CheckWritten(fileSystem, before, first);
   if (NamesStateFile(fileSystem, first)) return 0;  // the sysop's choice
   const std::optional<std::string> state = fileSystem.File(kStatePath);
@@ -135,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       __builtin_trap();
     }
   }
-  const Outcome second = Run(fileSystem);
+  const Outcome second = Run(fileSystem, readLimit);
   CheckWritten(fileSystem, before, second);
   Check(first.status == 1 || second.status == 0);
   Check(IsStateFile(*fileSystem.File(kStatePath)));

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/credit_line.h"
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
 #include "support/captured_streams.h"
 #include "support/fixed_clock.h"
 #include "support/screen_reading.h"

@@ -23,7 +23,7 @@
 #include "config/configuration_file.h"
 #include "platform/host_errors.h"
 #include "platform/host_file_system.h"
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
 #include "scan/position_file.h"
 #include "scan/state_file.h"
 #include "support/captured_streams.h"

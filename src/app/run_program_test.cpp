@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
 #include "support/captured_streams.h"
 #include "support/fixed_clock.h"
 #include "textio/failure.h"

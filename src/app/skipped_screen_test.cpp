@@ -3,7 +3,7 @@
 #include "app/console_screen.h"
 #include "support/captured_streams.h"
 #include "support/fixed_clock.h"
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
 
 namespace clogstat {
 namespace {

@@ -217,7 +217,7 @@ TEST_F(BulletinWriterTest, PathIsDisplayDirSeparatorAndName) {
 
 TEST_F(BulletinWriterTest, FailuresAreRaisedAndKeepTheOldFile) {
   board.fileSystem.SetFile(kPlainPath, "old bulletin");
-  board.fileSystem.FailOperation(FileOperation::Write, 1, ENOSPC);
+  board.faults.FailOperation(FileOperation::Write, 1, ENOSPC);
   EXPECT_EQ(FailureOf([&] { WriteBoth(); }), FailureCode::DiskFull);
   EXPECT_EQ(Plain(), "old bulletin");
   EXPECT_EQ(Color(), std::nullopt);  // not attempted after the plain one failed

@@ -126,7 +126,7 @@ TEST(LoadConfiguration, ADefaultFileThatCannotBeWrittenStopsWithItsFailure) {
   EXPECT_EQ(ConfigurationStage(noWorkDirectory.NewRun()), FailureCode::PathNotFound);
 
   MemoryBoard fullDisk;
-  fullDisk.fileSystem.FailOperation(FileOperation::Write, 1, ENOSPC);
+  fullDisk.faults.FailOperation(FileOperation::Write, 1, ENOSPC);
   EXPECT_EQ(ConfigurationStage(fullDisk.NewRun()), FailureCode::DiskFull);
   EXPECT_EQ(fullDisk.fileSystem.FilePaths(), std::vector<std::string>{});
 }

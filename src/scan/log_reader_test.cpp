@@ -272,8 +272,8 @@ TEST(ScanCallersLog, AFailingReadIsNoEndOfTheLog) {
   board.fileSystem.SetFile(testing::kLogPath, log);
   const std::string state = StateFile(0);
   board.fileSystem.SetFile(testing::kStateFilePath, state);
-  board.fileSystem.SetReadLimit(1000);
-  board.fileSystem.FailOperation(FileOperation::Read, 6, EIO);
+  board.faults.SetReadLimit(1000);
+  board.faults.FailOperation(FileOperation::Read, 6, EIO);
   EXPECT_EQ(board.Run(), 1);
   EXPECT_EQ(board.fileSystem.File(testing::kStateFilePath), state);
   EXPECT_EQ(board.fileSystem.File("C:\\SF\\WORK\\CLOGHIST.POS"), std::nullopt);

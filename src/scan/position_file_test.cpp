@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/memory_file_system.h"
+#include "support/faulty_file_system.h"
+#include "support/memory_file_system.h"
 
 namespace clogstat {
 namespace {
@@ -43,9 +44,9 @@ TEST(PositionFile, AFileThatCannotBeReadProvesNothing) {
   EXPECT_EQ(ReadPositionFile(fileSystem), (LogPosition{7, 1, 2}));
   fileSystem.SetFile(kPositionPath, FormatPosition({7, 1, 2}) + std::string(100, ' '));
   EXPECT_EQ(ReadPositionFile(fileSystem), std::nullopt);
-  fileSystem.SetFile(kPositionPath, FormatPosition({7, 1, 2}));
-  fileSystem.FailOperation(FileOperation::Read, fileSystem.OperationCount(FileOperation::Read) + 1, EIO);
-  EXPECT_EQ(ReadPositionFile(fileSystem), std::nullopt);
+  testing::FaultyFileSystem faults(fileSystem);
+  faults.FailOperation(FileOperation::Read, 1, EIO);
+  EXPECT_EQ(ReadPositionFile(faults), std::nullopt);
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST(SaveState, AFailingWriteLeavesThePreviousFileWhole) {
     MemoryBoard board;
     const std::string previous = " 41 \r\n" + Lines(" 1 ", 18);
     board.fileSystem.SetFile(kStateFilePath, previous);
-    board.fileSystem.FailOperation(failing, 1, ENOSPC);
+    board.faults.FailOperation(failing, 1, ENOSPC);
     Context& context = board.NewRun();
     context.totals.lastCaller = 99;
     EXPECT_EQ(FailureOf([&] { SaveState(context); }), FailureCode::DiskFull);

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_file_system.h"
+#include "support/faulty_file_system.h"
+#include "support/memory_file_system.h"
 #include "support/failure_of.h"
 #include "textio/failure.h"
 #include "textio/file_table.h"
@@ -42,7 +43,7 @@ std::string WithPadding(std::string_view view) {
 class FileOfBytes {
  public:
   explicit FileOfBytes(const std::string& bytes, std::size_t readLimit = FieldReader::kBlockSize) {
-    fileSystem_.SetFile(kPath, bytes);
+    memory_.SetFile(kPath, bytes);
     fileSystem_.SetReadLimit(readLimit);
     files.OpenForRead(1, kPath);
   }
@@ -79,7 +80,8 @@ class FileOfBytes {
     return field;
   }
 
-  MemoryFileSystem fileSystem_;
+  MemoryFileSystem memory_;
+  testing::FaultyFileSystem fileSystem_{memory_};
   std::deque<std::string> batch_;
 
  public:

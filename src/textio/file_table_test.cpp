@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/memory_file_system.h"
+#include "support/faulty_file_system.h"
+#include "support/memory_file_system.h"
 #include "support/failure_of.h"
 
 namespace clogstat {
@@ -30,7 +31,8 @@ class FileTableTest : public ::testing::Test {
   std::vector<std::string> FilePaths() const { return fileSystem.FilePaths(); }
 
   MemoryFileSystem fileSystem;
-  FileTable files{fileSystem};
+  testing::FaultyFileSystem faults{fileSystem};
+  FileTable files{faults};
 };
 
 TEST_F(FileTableTest, LinesAreBuiltFromPiecesAndWrittenAtClose) {
@@ -176,7 +178,7 @@ TEST_F(FileTableTest, FailuresNameTheFileTheyConcern) {
        kState, kState},
       {"a failed commit",
        [this](FileTable& f) {
-         fileSystem.FailOperation(FileOperation::Rename, 1, ENOSPC);
+         faults.FailOperation(FileOperation::Rename, 1, ENOSPC);
          f.OpenForWrite(1, "d:/bbs/B.BBS");
          f.CloseAllFiles();
        },
@@ -184,7 +186,7 @@ TEST_F(FileTableTest, FailuresNameTheFileTheyConcern) {
       {"a file number not open", [](FileTable& f) { f.ReadTextField(9); }, "", ""},
   };
   for (const auto& c : cases) {
-    FileTable table(fileSystem);
+    FileTable table(faults);
     EXPECT_EQ(NamedFile([&] { c.action(table); }), std::make_pair(c.dosPath, c.hostPath)) << c.what;
   }
 }
@@ -211,8 +213,9 @@ TEST_F(FileTableTest, AFailedCommitKeepsTheOldFileAndTheOthersAreCommitted) {
     MemoryFileSystem memory;
     memory.SetFile(kConfig, "old");
     memory.SetFile(kState, "old state");
-    memory.FailOperation(failing, 1, ENOSPC);
-    FileTable table(memory);
+    testing::FaultyFileSystem failingOnce(memory);
+    failingOnce.FailOperation(failing, 1, ENOSPC);
+    FileTable table(failingOnce);
     table.OpenForWrite(1, kConfig);
     table.OpenForWrite(2, kState);
     table.WriteText(1, "new", LineEnd::End);
@@ -226,7 +229,7 @@ TEST_F(FileTableTest, AFailedCommitKeepsTheOldFileAndTheOthersAreCommitted) {
 }
 
 TEST_F(FileTableTest, AFailedWriteDropsTheNewVersionAtOnce) {
-  fileSystem.FailOperation(FileOperation::Write, 1, EIO);
+  faults.FailOperation(FileOperation::Write, 1, EIO);
   files.OpenForWrite(1, kConfig);
   const std::string piece(1000, 'x');
   std::optional<FailureCode> failure;
@@ -254,9 +257,52 @@ TEST_F(FileTableTest, LongOutputGoesToTheFileInPieces) {
   files.OpenForWrite(1, kState);
   const std::string line(998, 'b');
   for (int i = 0; i < 300; ++i) files.WriteText(1, line, LineEnd::End);
-  EXPECT_GE(fileSystem.OperationCount(FileOperation::Write), 4);
+  EXPECT_GE(faults.OperationCount(FileOperation::Write), 4);
   files.CloseAllFiles();
   EXPECT_EQ(fileSystem.File(kState)->size(), 300'000u);
+}
+
+// A small run through the file table: read the state, write it anew, read it back. Every operation
+// of it is made to fail in turn; each time the failure is raised as the host
+// error maps it, the state file is the old one or the new one whole, and no
+// temporary file is left once the files are closed.
+TEST(FileTableFaults, EveryOperationOfARunCanFail) {
+  constexpr const char* kState = "C:\\SF\\WORK\\CLOGHIST.DAT";
+  const auto run = [&](FileSystem& fileSystem) {
+    FileTable files(fileSystem);
+    files.OpenForRead(1, kState);
+    const single total = files.ReadNumberField(1) + 1;
+    files.CloseAllFiles();
+    files.OpenForWrite(1, kState);
+    files.WriteNumber(1, total, LineEnd::End);
+    files.OpenForWrite(2, "C:\\SF\\WORK\\OTHER.TXT");
+    files.WriteText(2, "other", LineEnd::End);
+    files.CloseAllFiles();
+    files.OpenForRead(1, kState);
+    EXPECT_EQ(files.ReadNumberField(1), total);
+  };
+  MemoryFileSystem counting;
+  counting.SetFile(kState, " 41 \r\n");
+  testing::FaultyFileSystem counted(counting);
+  counted.SetReadLimit(2);
+  run(counted);
+  int walked = 0;
+  for (int kind = 0; kind < static_cast<int>(FileOperation::kCount); ++kind) {
+    const auto operation = static_cast<FileOperation>(kind);
+    for (int n = 1; n <= counted.OperationCount(operation); ++n, ++walked) {
+      MemoryFileSystem fileSystem;
+      fileSystem.SetFile(kState, " 41 \r\n");
+      testing::FaultyFileSystem faults(fileSystem);
+      faults.SetReadLimit(2);
+      faults.FailOperation(operation, n, ENOSPC);
+      EXPECT_EQ(FailureOf([&] { run(faults); }), FailureCode::DiskFull) << kind << " " << n;
+      const auto state = fileSystem.File(kState);
+      EXPECT_TRUE(state == " 41 \r\n" || state == " 42 \r\n") << kind << " " << n;
+      for (const std::string& path : fileSystem.FilePaths())
+        EXPECT_FALSE(IsTemporaryName(path)) << kind << " " << n;
+    }
+  }
+  EXPECT_GT(walked, 15);
 }
 
 }  // namespace

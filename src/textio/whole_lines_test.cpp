@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "platform/memory_file_system.h"
+#include "support/faulty_file_system.h"
+#include "support/memory_file_system.h"
 #include "textio/crc32.h"
 
 namespace clogstat {
@@ -15,8 +16,9 @@ namespace {
 using namespace std::string_literals;
 
 WholeLines Find(const std::string& bytes, std::size_t readLimit = 1 << 20) {
-  MemoryFileSystem fileSystem;
-  fileSystem.SetFile("C:\\LOG", bytes);
+  MemoryFileSystem memory;
+  memory.SetFile("C:\\LOG", bytes);
+  testing::FaultyFileSystem fileSystem(memory);
   fileSystem.SetReadLimit(readLimit);
   return FindWholeLines(*fileSystem.OpenInput("C:\\LOG"));
 }

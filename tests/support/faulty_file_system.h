@@ -4,6 +4,7 @@
 // which maps onto a failure as on the host. Wrapped around the in-memory
 // double or the host's own file system, the same fault walk runs on both.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -12,7 +13,14 @@
 
 #include "platform/file_system.h"
 #include "platform/host_errors.h"
-#include "platform/memory_file_system.h"
+
+namespace clogstat {
+
+// The operations a run makes, counted apart. A commit is a flush of the
+// temporary file, its rename over the target and a flush of the directory.
+enum class FileOperation { Lookup, Open, Read, Write, Flush, Rename, kCount };
+
+}  // namespace clogstat
 
 namespace clogstat::testing {
 

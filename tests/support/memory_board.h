@@ -9,8 +9,9 @@
 
 #include "app/context.h"
 #include "app/run_program.h"
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
 #include "support/captured_streams.h"
+#include "support/faulty_file_system.h"
 #include "support/fixed_clock.h"
 #include "textio/number_format.h"
 
@@ -44,7 +45,7 @@ class MemoryBoard {
 
   // The records of a new run of the program, over the same files.
   Context& NewRun() {
-    context_ = std::make_unique<Context>(Platform{fileSystem, clock, streams, nullptr});
+    context_ = std::make_unique<Context>(Platform{faults, clock, streams, nullptr});
     return *context_;
   }
   Context& context() { return *context_; }
@@ -55,6 +56,7 @@ class MemoryBoard {
   std::string StateLine() const { return Words(fileSystem.File(kStateFilePath).value_or("")); }
 
   MemoryFileSystem fileSystem;
+  FaultyFileSystem faults{fileSystem};  // what the runs reach the files through
   FixedClock clock;
   CapturedStreams streams;
 

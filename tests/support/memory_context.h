@@ -3,17 +3,19 @@
 // standard streams and no display.
 
 #include "app/context.h"
-#include "platform/memory_file_system.h"
+#include "support/memory_file_system.h"
 #include "support/captured_streams.h"
+#include "support/faulty_file_system.h"
 #include "support/fixed_clock.h"
 
 namespace clogstat::testing {
 
 struct MemoryContext {
   MemoryFileSystem fileSystem;
+  FaultyFileSystem faults{fileSystem};  // what the context reaches the files through
   FixedClock clock;
   CapturedStreams streams;
-  Context context{{fileSystem, clock, streams, nullptr}};
+  Context context{{faults, clock, streams, nullptr}};
 };
 
 }  // namespace clogstat::testing
