@@ -27,7 +27,31 @@ struct BoardConfig {
   Text colorBulletinName;
 };
 
-// The 19 values of the resume state file, in slot order.
+// The 19 slots of the resume state file, in the order of its lines.
+enum class Slot : int {
+  LastCaller,
+  Speed1200,
+  Speed2400,
+  Speed4800,
+  Speed9600,
+  Speed12000,
+  Speed14400,
+  Speed16800,
+  ReservedTotal,
+  UsedColor,
+  RipColor,
+  BulletinsRead,
+  LakotaQwk,
+  CommentsToSysop,
+  FailedPassword,
+  FilesDownloaded,
+  FilesUploaded,
+  DoorsUsed,
+  NewMembers,
+  kCount
+};
+
+// The values of the resume state file.
 struct RunTotals {
   static constexpr int kSpeedClasses = 7;  // 1200, 2400, 4800, 9600, 12000, 14400, 16800
   single lastCaller = 0;
@@ -44,14 +68,13 @@ struct RunTotals {
   single doorsUsed = 0;
   single newMembers = 0;
 
-  static constexpr int kSlots = 19;
+  static constexpr int kSlots = static_cast<int>(Slot::kCount);
+  static_assert(kSlots == 19, "the state file has 19 lines");
+
+  single& At(Slot slot);
+  single At(Slot slot) const { return const_cast<RunTotals&>(*this).At(slot); }
   // The values in the order of the state file's lines.
-  std::array<single*, kSlots> Slots() {
-    return {&lastCaller,    &speedCount[0],    &speedCount[1],   &speedCount[2], &speedCount[3],
-            &speedCount[4], &speedCount[5],    &speedCount[6],   &reservedTotal, &usedColor,
-            &ripColor,      &bulletinsRead,    &lakotaQwk,       &commentsToSysop,
-            &failedPassword, &filesDownloaded, &filesUploaded,   &doorsUsed,     &newMembers};
-  }
+  std::array<single*, kSlots> Slots();
 };
 
 struct ScanState {

@@ -10,6 +10,17 @@ constexpr bool EveryLabelIs21Wide() {
 }
 static_assert(EveryLabelIs21Wide(), "the bars begin in column 22");
 
+// Every slot has its row, once, but the reserved total, which is shown nowhere.
+constexpr bool EverySlotShownOnce() {
+  for (int slot = 0; slot < RunTotals::kSlots; ++slot) {
+    int rows = 0;
+    for (const BulletinRow& row : kBulletinRowTable) rows += static_cast<int>(row.slot) == slot;
+    if (rows != (static_cast<Slot>(slot) == Slot::ReservedTotal ? 0 : 1)) return false;
+  }
+  return true;
+}
+static_assert(EverySlotShownOnce(), "a row for each counted slot");
+
 }  // namespace
 
 double TotalCallers(const Context& context) {
@@ -18,13 +29,13 @@ double TotalCallers(const Context& context) {
 }
 
 std::array<single, kBulletinRows> BulletinRowValues(const Context& context) {
-  const RunTotals& t = context.totals;
-  const single total = ToSingle(TotalCallers(context));
-  return {total,           t.speedCount[0],   t.speedCount[1],  t.speedCount[2],
-          t.speedCount[3], t.speedCount[4],   t.speedCount[5],  t.speedCount[6],
-          t.newMembers,    t.usedColor,       t.ripColor,       t.bulletinsRead,
-          t.lakotaQwk,     t.commentsToSysop, t.failedPassword, t.filesDownloaded,
-          t.filesUploaded, t.doorsUsed};
+  std::array<single, kBulletinRows> values;
+  for (int i = 0; i < kBulletinRows; ++i) {
+    const Slot slot = kBulletinRowTable[i].slot;
+    values[i] = slot == Slot::LastCaller ? ToSingle(TotalCallers(context))
+                                         : context.totals.At(slot);
+  }
+  return values;
 }
 
 }  // namespace clogstat

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <iterator>
 #include <string_view>
 
 #include "app/credit_line.h"
@@ -20,7 +21,7 @@ constexpr std::string_view kColorOff = "\x1B[0m";
 
 // The row colour cycle, steps 1 to 12. Steps 9 to 12 carry no reset and keep
 // the normal intensity that step 8 set.
-constexpr std::string_view kRowColors[12] = {
+constexpr std::string_view kRowColors[] = {
     "\x1B[0;40;37m\x1B[34;40;1m",
     "\x1B[0;32;40;1m",
     "\x1B[0;36;40;1m",
@@ -59,7 +60,7 @@ void NextRowColor(Context& context, BulletinStyle style) {
   if (style == BulletinStyle::Plain) return;
   ++context.rowColorStep;
   Write(context, kRowColors[context.rowColorStep - 1]);
-  if (context.rowColorStep == 12) context.rowColorStep = 0;
+  if (context.rowColorStep == static_cast<int>(std::size(kRowColors))) context.rowColorStep = 0;
 }
 
 void WriteHeaderLine(Context& context, BulletinStyle style) {
