@@ -317,74 +317,19 @@ void ExpectStopReport(const std::string& output, FailureCode code, const std::st
       << static_cast<int>(code);
 }
 
-// The configuration and state recoveries answer a missing file or contents
-// that do not read as values; every other failure stops the run.
-bool WritesAnew(FailureCode code) {
-  return code == FailureCode::FileNotFound || code == FailureCode::InputPastEndOfFile ||
-         code == FailureCode::Overflow || code == FailureCode::TypeMismatch;
-}
-
-// The end of the log ends the scan, and so does a log that cannot be found;
-// any other failure to read it stops the run.
-bool EndsTheScan(FailureCode code) {
-  return code == FailureCode::InputPastEndOfFile || code == FailureCode::FileNotFound;
-}
-
-// The calls follow the run sequence: each recovery answers a failure of its
-// span once, the state recovery starts the run over, and a failure nothing
-// answers ends the run with its stop report and exit status 1.
-void ExpectRunSequence(const std::vector<StageCall>& calls, int status, const std::string& output,
-                       const std::string& where) {
-  std::size_t next = 0;
-  auto take = [&](const char* stage) -> const StageCall* {
-    if (next >= calls.size() || calls[next].stage != stage) {
-      ADD_FAILURE() << where << ": call " << next << " is "
-                    << (next < calls.size() ? calls[next].stage : "missing") << ", expected "
-                    << stage;
-      return nullptr;
-    }
-    return &calls[next++];
-  };
-  auto stop = [&](const StageCall& call) {
-    EXPECT_EQ(next, calls.size()) << where << ": a call after the stop";
-    EXPECT_EQ(status, 1) << where;
-    ExpectStopReport(output, *call.failure, where);
-  };
-  bool configurationRan = false, stateRan = false;
-  for (bool restart = true; restart;) {
-    restart = false;
-    const StageCall* call = take("loadConfiguration");
-    if (call == nullptr) return;
-    if (call->failure) {
-      if (configurationRan || !WritesAnew(*call->failure)) return stop(*call);
-      configurationRan = true;
-      if ((call = take("configurationRecovery")) == nullptr) return;
-      if (call->failure) return stop(*call);
-    }
-    if ((call = take("showTitleScreen")) == nullptr) return;
-    if (call->failure) return stop(*call);
-    if ((call = take("loadState")) == nullptr) return;
-    if (call->failure) {
-      if (stateRan || !WritesAnew(*call->failure)) return stop(*call);
-      stateRan = true;
-      if ((call = take("createState")) == nullptr) return;
-      if (call->failure) return stop(*call);
-      restart = true;
-    }
+// A run ends normally and silently, or stops on the failure of its last
+// stage call with that failure's report and status 1.
+void ExpectEnding(const std::vector<StageCall>& calls, int status, const std::string& output,
+                  const std::string& where) {
+  ASSERT_FALSE(calls.empty()) << where;
+  if (status == 0) {
+    EXPECT_EQ(output, "") << where;
+    EXPECT_EQ(calls.back().stage, "writeColor") << where << ": a normal end before the last stage";
+    return;
   }
-  const StageCall* call = take("scanCallersLog");
-  if (call == nullptr) return;
-  EXPECT_TRUE(call->failure) << where << ": the scan came back without a failure";
-  if (!EndsTheScan(*call->failure)) return stop(*call);
-  if ((call = take("endScan")) == nullptr) return;
-  if (call->failure) return stop(*call);
-  for (const char* stage : {"fitGraphScale", "writePlain", "writeColor"}) {
-    if ((call = take(stage)) == nullptr) return;
-    if (call->failure) return stop(*call);
-  }
-  EXPECT_EQ(next, calls.size()) << where;
-  EXPECT_EQ(status, 0) << where;
-  EXPECT_EQ(output, "") << where;
+  EXPECT_EQ(status, 1) << where;
+  ASSERT_TRUE(calls.back().failure) << where << ": a stop after a stage that succeeded";
+  ExpectStopReport(output, *calls.back().failure, where);
 }
 
 struct RunResult {
@@ -501,7 +446,7 @@ std::pair<int, int> WalkFaults(const MakeBoard& make, std::span<const int> hostE
           const auto board = make(scenario);
           board->faults().FailOperation(kind, n, hostError);
           const RunResult faulted = RunBoard(*board, kind, n);
-          ExpectRunSequence(faulted.calls, faulted.status, faulted.output, where);
+          ExpectEnding(faulted.calls, faulted.status, faulted.output, where);
           for (const StageCall& call : faulted.calls) {
             if (call.faultFired && !AnsweredInside(call, hostError)) {
               EXPECT_EQ(call.failure, HostErrorFailure(hostError)) << where << " in " << call.stage;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace clogstat {
 namespace {
@@ -42,6 +43,25 @@ TEST(StopReport, AddressNamesWhereTheFailureWasRaised) {
   EXPECT_EQ(StopReport(first), StopReport(again));
   EXPECT_NE(StopReport(first), StopReport(elsewhere));
   EXPECT_EQ(StopReport(first).substr(0, 15), "\r\nDisk full in ");
+}
+
+// The report shows each failure's message exactly; a code the table does not
+// hold shows as unprintable.
+TEST(StopReport, EachFailureShowsItsMessage) {
+  const std::pair<int, std::string_view> cases[] = {
+      {5, "Illegal function call"},   {6, "Overflow"},        {11, "Division by zero"},
+      {13, "Type mismatch"},          {25, "Device fault"},   {52, "Bad file name or number"},
+      {53, "File not found"},         {54, "Bad file mode"},  {55, "File already open"},
+      {57, "Device I/O error"},       {61, "Disk full"},      {62, "Input past end of file"},
+      {64, "Bad file name"},          {67, "Too many files"}, {68, "Device unavailable"},
+      {70, "Permission denied"},      {71, "Disk not ready"}, {72, "Disk-media error"},
+      {75, "Path/File access error"}, {76, "Path not found"}, {99, "Unprintable error"},
+  };
+  for (const auto& [code, message] : cases) {
+    const std::string head = "\r\n" + std::string(message) + " in line No line number";
+    EXPECT_EQ(StopReport(Caught(static_cast<FailureCode>(code))).substr(0, head.size()), head)
+        << code;
+  }
 }
 
 }  // namespace
