@@ -24,11 +24,6 @@ inline std::string_view LogColumn(std::string_view record, int column, int lengt
 // "Type mismatch".
 single LogColumnNumber(std::string_view column);
 
-// Raises a counter by 1. The sum, kept in double and stored as a single,
-// cannot leave the single range (1 more than the largest single rounds back
-// to it), so it needs no overflow check.
-inline void CountOne(single& counter) { counter = static_cast<single>(counter + 1.0); }
-
 // Column 8 is "#".
 bool IsCallerRecord(std::string_view record);
 // The caller number in columns 9 to 15.

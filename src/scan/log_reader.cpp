@@ -115,7 +115,7 @@ void ScanCallersLog(Context& context) {
   std::array<std::string_view, kRecordsAtOnce> records;
   for (;;) {
     const std::size_t count = context.files.ReadTextViews(kLog, records);
-    for (std::size_t i = 0; i < count; ++i) ClassifyRecord(context, records[i]);
+    ClassifyRecords(context, {records.data(), count});
   }
 }
 

@@ -3,9 +3,10 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#include "textio/cpu_features.h"
+
+#if defined(CLOGSTAT_X86_DISPATCH)
 #include <immintrin.h>
-#define CLOGSTAT_X86_DISPATCH 1
 #endif
 
 namespace clogstat {
@@ -82,7 +83,6 @@ inline void AppendAll(std::uint32_t* out, const char* block, std::size_t size) {
 #if defined(CLOGSTAT_X86_DISPATCH)
 // The same, 32 bytes at a time, with the bit instructions of processors
 // that have AVX2 (chosen once, when the program starts).
-#define CLOGSTAT_AVX2 gnu::target("avx2,popcnt,bmi")
 
 [[CLOGSTAT_AVX2]] inline std::uint64_t LineStopMask32(const char* p) {
   const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -101,12 +101,6 @@ inline void AppendAll(std::uint32_t* out, const char* block, std::size_t size) {
 
 [[CLOGSTAT_AVX2, gnu::flatten]] void AppendAllAvx2(std::uint32_t* out, const char* block, std::size_t size) {
   AppendAll<LineStopMaskAvx2>(out, block, size);
-}
-
-bool HaveAvx2() {
-  __builtin_cpu_init();  // the tests of features may run before the other constructors
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
-         __builtin_cpu_supports("bmi");
 }
 
 const LineStopBuild kAppendAll = HaveAvx2() ? AppendAllAvx2 : AppendAllBaseline;
