@@ -49,7 +49,7 @@ void CountConnections(Context& context, CountTally& tally, std::string_view reco
 // The class is chosen without a branch (speeds come in no order a
 // processor could guess); a speed of no class raises the spare.
 void CountSpeed(CountTally& tally, std::string_view record, int p) {
-  const single speed = LogColumnNumber(LogColumn(record, p + 47, 5));
+  const single speed = LogColumnNumber(record, p + 47, 5);
   int slot = CountTally::kSpare;
   for (int i = 0; i < RunTotals::kSpeedClasses; ++i)
     slot = speed == kClassSpeeds[i] ? kFirstSpeedSlot + i : slot;

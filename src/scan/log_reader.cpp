@@ -68,7 +68,7 @@ bool TakeStartValues(Context& context) {
   const Text& second = context.files.ReadTextField(kLog);
   ScanState& scan = context.scan;
   scan.startDate = startDate;
-  scan.startCaller = CallerNumber(second);
+  scan.startCaller = UnpaddedCallerNumber(second);
   ShowStartInfo(context, scan.startDate, scan.startCaller);
   return IsCallerRecord(second);
 }
