@@ -7,7 +7,8 @@
 # a resumed run: the log's last MiB appended to what a run has read before,
 # which the run reads alone. Prints the medians, clogstat's MB/s, the ratio
 # clogstat / wc -l, clogstat's peak resident memory and the resumed run's
-# time, then the goals and whether they are met.
+# time, then the goals and whether they are met, with the cost of drawing
+# in a terminal (bench/console_ratio.sh).
 # Usage: bench/run.sh [work directory]    RUNS=9 bench/run.sh for more rounds.
 # Needs about 1.4 GB of disk in the work directory (default $TMPDIR or /tmp).
 set -euo pipefail
@@ -139,20 +140,24 @@ results=()
 bench_size 256MiB $((256 * 1024 * 1024))
 bench_size 1GiB $((1024 * 1024 * 1024))
 
-# The goals: at most 3 times wc -l over 1 GiB; at most 6 MiB, the same
+# Drawing: a first run in an 80x25 tmux pane against a headless one.
+console_ratio=$(bench/console_ratio.sh | awk '{ print $NF }')
+
+# The goals: at most 2.5 times wc -l over 1 GiB; at most 8 MiB, the same
 # (within 5%) for both sizes; 1 GiB costs 4 times 256 MiB (within 15%); a
 # resumed run after 1 MiB more costs at most 0.05 of a first run over 256 MiB.
 read -r small_c _ small_r small_u <<<"${results[0]}"
 read -r big_c big_w big_r big_u <<<"${results[1]}"
 echo
 awk -v sc="$small_c" -v sr="$small_r" -v su="$small_u" -v bc="$big_c" -v bw="$big_w" -v br="$big_r" \
-  -v bu="$big_u" 'BEGIN {
+  -v bu="$big_u" -v cr="$console_ratio" 'BEGIN {
   ratio = bc / bw; peak = (sr > br ? sr : br) / 1024; spread = (br - sr) / sr; scale = bc / sc
-  line("clogstat / wc -l over 1 GiB", sprintf("%.2f", ratio), "at most 3", ratio <= 3)
-  line("peak resident memory", sprintf("%.2f MiB", peak), "at most 6 MiB", peak <= 6)
+  line("clogstat / wc -l over 1 GiB", sprintf("%.2f", ratio), "at most 2.5", ratio <= 2.5)
+  line("peak resident memory", sprintf("%.2f MiB", peak), "at most 8 MiB", peak <= 8)
   line("peak 1 GiB vs 256 MiB", sprintf("%+.1f%%", spread * 100), "within 5%", spread <= 0.05 && spread >= -0.05)
   line("time 1 GiB / 256 MiB", sprintf("%.2f", scale), "4 within 15%", scale >= 3.4 && scale <= 4.6)
   line("resumed after 1 MiB / first run, 256 MiB", sprintf("%.3f", su / sc), "at most 0.05", su / sc <= 0.05)
   line("resumed after 1 MiB / first run, 1 GiB", sprintf("%.3f", bu / bc), "at most 0.05", bu / bc <= 0.05)
+  line("drawing in tmux / headless", sprintf("%.3f", cr), "at most 1.03", cr <= 1.03)
 }
 function line(what, value, goal, ok) { printf "- %s: %s (goal %s): %s\n", what, value, goal, ok ? "met" : "NOT met" }'

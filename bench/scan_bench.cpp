@@ -3,6 +3,8 @@
 // as a run that no terminal shows (drawing: console_bench).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,8 +58,12 @@ void BM_ScanCallersLog(benchmark::State& state) {
 BENCHMARK(BM_ScanCallersLog)->Unit(benchmark::kMillisecond);
 
 // The records are views into a copy of the log followed by the padding that
-// the reader's views have.
-void BM_ClassifyRecord(benchmark::State& state) {
+// the reader's views have, classified 64 at a time as the scan does: by
+// every way this processor allows (0 is the one for any processor).
+void BM_ClassifyRecords(benchmark::State& state) {
+  const std::vector<RecordsClassification> ways = RecordsClassifications();
+  const auto way = static_cast<std::size_t>(state.range(0));
+  if (way >= ways.size()) return state.SkipWithError("not on this processor");
   std::vector<std::string_view> records;
   const std::string padded = Log() + std::string(kTextViewPadding, ' ');
   const std::string_view log(padded.data(), Log().size());
@@ -70,12 +76,14 @@ void BM_ClassifyRecord(benchmark::State& state) {
   NoClock clock;
   NoStreams streams;
   Context context({fileSystem, clock, streams, nullptr, Screen::Skipped});
+  constexpr std::size_t kAtOnce = 64;
   for (auto _ : state)
-    for (const std::string_view record : records) ClassifyRecord(context, record);
+    for (std::size_t at = 0; at < records.size(); at += kAtOnce)
+      ways[way](context, std::span(records).subspan(at, std::min(kAtOnce, records.size() - at)));
   benchmark::DoNotOptimize(context.totals.lastCaller);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * log.size()));
 }
-BENCHMARK(BM_ClassifyRecord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClassifyRecords)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace clogstat

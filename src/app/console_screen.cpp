@@ -215,7 +215,7 @@ void ShowCurrentCallerNow(Context& context, single callerNumber, single processe
 
 // Each part once, in the panel's colours; the parts' cells do not overlap.
 void PendingPanel::Apply(Console& console) {
-  if (clockPanel) DrawClockPanelCells(console, {time.data(), time.size()});
+  if (clockPanel) DrawClockPanelCells(console, console.TimeOfDay());
   if (label != CallerLabel::None) {
     console.MoveCursor(12, 32);
     console.PrintText(label == CallerLabel::Searching ? kSearchingLabel : kCurrentCallerLabel,
@@ -272,7 +272,6 @@ void DrawClockPanel(Context& context) {
   Console& console = context.console;
   if (PendingPanel* pending = PutOff(context)) {
     pending->clockPanel = true;
-    std::ranges::copy(console.TimeOfDay(), pending->time.begin());
     pending->cursorRow = 24;
   } else {
     DrawClockPanelNow(context);
@@ -310,7 +309,6 @@ void ShowCurrentCaller(Context& context, single callerNumber, single processedCo
   PendingPanel* pending = callerLength > 0 && processedLength > 0 ? PutOff(context) : nullptr;
   if (pending) {
     pending->clockPanel = true;
-    std::ranges::copy(console.TimeOfDay(), pending->time.begin());
     pending->label = PendingPanel::CallerLabel::Current;
     pending->callerNumbers.Add(callerNumber, callerLength);
     pending->processedCounts.Add(processedCount, processedLength);

@@ -69,8 +69,10 @@ struct PendingPanel final : DeferredDrawing {
 
   void Apply(Console& console) override;
 
+  // The clock panel, with the time of day when the drawing is applied: the
+  // clock is read once per frame, not once per caller record, and the time
+  // a frame shows is the one at which it is drawn.
   bool clockPanel = false;
-  std::array<char, 8> time{};  // of the last clock panel
   CallerLabel label = CallerLabel::None;
   bool processedLabels = false;    // "PROCESSED:" and the separator below
   PendingNumbers callerNumbers;    // row 12 from column 49

@@ -1,5 +1,6 @@
 #include "scan/connection_record.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -29,24 +30,30 @@ bool SameText(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-void CountConnections(Context& context, std::string_view record) {
-  for (auto at = FindConnectionMarker(record, 0); at != std::string_view::npos;
-       at = FindConnectionMarker(record, at + 1)) {
+void CountConnections(Context& context, CountTally& tally, std::string_view record, const FirstWindow& window) {
+  const auto count = [&](std::size_t at) {
     const int p = static_cast<int>(at) + 1;
-    CountSpeed(context, record, p);
+    CountSpeed(tally, record, p);
     UpdateLastDate(context, record, p);
+  };
+  for (std::uint64_t mask = window.candidates; mask != 0; mask &= mask - 1) {
+    const auto at = static_cast<std::size_t>(std::countr_zero(mask));
+    if (IsMarkerAt(record.data() + at)) count(at);
   }
+  if (!window.more) return;
+  for (auto at = FindConnectionMarker(record, marker_window::kPositions); at != std::string_view::npos;
+       at = FindConnectionMarker(record, at + 1))
+    count(at);
 }
 
 // The class is chosen without a branch (speeds come in no order a
-// processor could guess); a speed of no class raises a spare counter.
-void CountSpeed(Context& context, std::string_view record, int p) {
-  const single speed = LogColumnNumber(LogColumn(record, p + 47, 5));
-  single spare = 0;
-  single* counter = &spare;
+// processor could guess); a speed of no class raises the spare.
+void CountSpeed(CountTally& tally, std::string_view record, int p) {
+  const single speed = LogColumnNumber(record, p + 47, 5);
+  int slot = CountTally::kSpare;
   for (int i = 0; i < RunTotals::kSpeedClasses; ++i)
-    counter = speed == kClassSpeeds[i] ? &context.totals.speedCount[i] : counter;
-  CountOne(*counter);
+    slot = speed == kClassSpeeds[i] ? kFirstSpeedSlot + i : slot;
+  tally.Raise(slot);
 }
 
 void UpdateLastDate(Context& context, std::string_view record, int p) {

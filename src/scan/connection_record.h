@@ -5,16 +5,19 @@
 #include <string_view>
 
 #include "app/context.h"
+#include "scan/count_tally.h"
+#include "scan/marker_search.h"
 
 namespace clogstat {
 
 // For every marker, at column p in increasing order: CountSpeed, then
-// UpdateLastDate. The record is followed by kTextViewPadding readable bytes
+// UpdateLastDate. The window is the record's first, as the classification
+// found it. The record is followed by kTextViewPadding readable bytes
 // (marker_search.h).
-void CountConnections(Context& context, std::string_view record);
+void CountConnections(Context& context, CountTally& tally, std::string_view record, const FirstWindow& window);
 // The speed in the 5 columns from p + 47 (bits per second) raises the
 // class it equals, divided by 100; other speeds count nowhere.
-void CountSpeed(Context& context, std::string_view record, int p);
+void CountSpeed(CountTally& tally, std::string_view record, int p);
 // The 8 columns from p + 22 become lastDate, shown when it changes.
 void UpdateLastDate(Context& context, std::string_view record, int p);
 

@@ -5,9 +5,12 @@
 // reads as 0, and a column that would begin past the longest text is empty.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "textio/number.h"
+#include "textio/number_parse.h"
 #include "textio/text.h"
 
 namespace clogstat {
@@ -23,15 +26,22 @@ inline std::string_view LogColumn(std::string_view record, int column, int lengt
 // ParseNumber of the column, stored as a single; 0 instead of "Overflow" or
 // "Type mismatch".
 single LogColumnNumber(std::string_view column);
-
-// Raises a counter by 1. The sum, kept in double and stored as a single,
-// cannot leave the single range (1 more than the largest single rounds back
-// to it), so it needs no overflow check.
-inline void CountOne(single& counter) { counter = static_cast<single>(counter + 1.0); }
+// LogColumnNumber of the length (at most 7) characters from the column, the
+// plain digits of the common record read 8 bytes at a time. The record is
+// followed by kTextViewPadding readable bytes.
+inline single LogColumnNumber(std::string_view record, int column, int length) {
+  const std::string_view text = LogColumn(record, column, length);
+  if (text.empty()) return 0;
+  if (const std::optional<std::uint32_t> digits = ParseColumnDigits(text.data(), text.size()))
+    return static_cast<single>(*digits);
+  return LogColumnNumber(text);
+}
 
 // Column 8 is "#".
 bool IsCallerRecord(std::string_view record);
-// The caller number in columns 9 to 15.
+// The caller number in columns 9 to 15, of a record followed by
+// kTextViewPadding readable bytes; of any record.
 single CallerNumber(std::string_view record);
+single UnpaddedCallerNumber(std::string_view record);
 
 }  // namespace clogstat

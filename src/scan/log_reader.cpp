@@ -70,7 +70,7 @@ bool TakeStartValues(Context& context) {
   const Text& second = context.files.ReadTextField(kLog);
   ScanState& scan = context.scan;
   scan.startDate = startDate;
-  scan.startCaller = CallerNumber(second);
+  scan.startCaller = UnpaddedCallerNumber(second);
   ShowStartInfo(context, scan.startDate, scan.startCaller);
   return IsCallerRecord(second);
 }
@@ -119,7 +119,7 @@ void ScanCallersLog(Context& context) {
   std::array<std::string_view, kRecordsAtOnce> records;
   for (;;) {
     const std::size_t count = context.files.ReadTextViews(kLog, records);
-    for (std::size_t i = 0; i < count; ++i) ClassifyRecord(context, records[i]);
+    ClassifyRecords(context, {records.data(), count});
   }
 }
 

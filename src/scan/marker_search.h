@@ -1,20 +1,27 @@
 #pragma once
 // Finding the connection marker "called at " in a record, 64 positions at a
-// time where the processor has SSE2: only positions that hold its 'c' and,
-// five bytes on, its 'd' are compared whole. A record of up to 73 bytes (the
-// common one) costs the same single step whatever its length, even none:
-// the search reads up to 69 bytes from where it starts, past the record's
-// end, so the record must be followed by kTextViewPadding readable bytes,
-// as every view of FileTable::ReadTextView is. Their values do not matter.
+// time: only positions that hold its 'c' and, five bytes on, its 'd' are
+// compared whole. A window is 32 bytes at a time where the processor has
+// AVX2, 16 with SSE2, one byte at a time otherwise. A record of up to 73
+// bytes (the common one) costs the same single window whatever its length,
+// even none: a window reads up to 69 bytes from where it starts, past the
+// record's end, so the record must be followed by kTextViewPadding readable
+// bytes, as every view of FileTable::ReadTextView is. Their values do not
+// matter.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "scan/without_branch.h"
+#include "textio/cpu_features.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(CLOGSTAT_X86_DISPATCH)
+#include <immintrin.h>
 #endif
 
 namespace clogstat {
@@ -30,23 +37,40 @@ namespace marker_window {
 inline constexpr std::size_t kPositions = 64;
 inline constexpr std::size_t kSecondAt = 5;  // the 'd' of "called"
 // The bytes a window reads from its first position.
-inline constexpr std::size_t kReach = kPositions - 16 + kSecondAt + 16;
+inline constexpr std::size_t kReach = kPositions + kSecondAt;
 
-#if defined(__SSE2__)
-// One bit for each of the 16 positions from p that holds 'c' and, five
-// bytes on, 'd'.
-inline std::uint64_t Candidates16(const char* p) {
-  const auto load = [](const char* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
-  const __m128i first = _mm_cmpeq_epi8(load(p), _mm_set1_epi8('c'));
-  const __m128i second = _mm_cmpeq_epi8(load(p + kSecondAt), _mm_set1_epi8('d'));
-  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_and_si128(first, second)));
-}
-
-// The candidates of the kPositions positions from p.
+// One bit for each of the kPositions positions from p that holds 'c' and,
+// five bytes on, 'd'.
 inline std::uint64_t Candidates(const char* p) {
-  return Candidates16(p) | Candidates16(p + 16) << 16 | Candidates16(p + 32) << 32 |
-         Candidates16(p + 48) << 48;
+#if defined(__SSE2__)
+  const auto part = [p](std::size_t at) -> std::uint64_t {
+    const auto load = [](const char* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+    const __m128i first = _mm_cmpeq_epi8(load(p + at), _mm_set1_epi8('c'));
+    const __m128i second = _mm_cmpeq_epi8(load(p + at + kSecondAt), _mm_set1_epi8('d'));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_and_si128(first, second)));
+  };
+  return part(0) | part(16) << 16 | part(32) << 32 | part(48) << 48;
+#else
+  std::uint64_t candidates = 0;
+  for (std::size_t i = 0; i < kPositions; ++i)
+    candidates |= std::uint64_t{p[i] == 'c' && p[i + kSecondAt] == 'd'} << i;
+  return candidates;
+#endif
 }
+
+#if defined(CLOGSTAT_X86_DISPATCH)
+[[CLOGSTAT_AVX2]] inline std::uint64_t Candidates32(const char* p) {
+  const __m256i first = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
+                                          _mm256_set1_epi8('c'));
+  const __m256i second = _mm256_cmpeq_epi8(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + kSecondAt)), _mm256_set1_epi8('d'));
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(first, second)));
+}
+
+[[CLOGSTAT_AVX2]] inline std::uint64_t CandidatesAvx2(const char* p) {
+  return Candidates32(p) | Candidates32(p + 32) << 32;
+}
+#endif
 
 // The mask of a window's first n positions (all of them from kPositions on).
 inline std::uint64_t FirstPositions(std::size_t n) {
@@ -58,21 +82,35 @@ inline std::uint64_t FirstPositions(std::size_t n) {
 inline std::size_t MarkerPositions(std::string_view record) {
   return KeptIf(record.size() >= kConnectionMarker.size(), record.size() - kConnectionMarker.size() + 1);
 }
-#endif
 
 }  // namespace marker_window
 
-// False when the record surely holds no marker: a quick test, without a
-// branch, for the common record that holds none.
-inline bool MayHoldMarker(std::string_view record) {
-#if defined(__SSE2__)
-  using namespace marker_window;
-  const std::size_t positions = MarkerPositions(record);
-  const std::uint64_t beyond = positions > kPositions;  // more windows to search
-  return ((Candidates(record.data()) & FirstPositions(positions)) | beyond) != 0;
-#else
-  return record.size() >= kConnectionMarker.size();
-#endif
+// The 10 bytes at p are the marker: two loads and two comparisons.
+inline bool IsMarkerAt(const char* p) {
+  static_assert(kConnectionMarker.size() == 10);
+  std::uint64_t head;
+  std::uint16_t tail;
+  std::uint64_t markerHead;
+  std::uint16_t markerTail;
+  std::memcpy(&head, p, 8);
+  std::memcpy(&tail, p + 8, 2);
+  std::memcpy(&markerHead, kConnectionMarker.data(), 8);
+  std::memcpy(&markerTail, kConnectionMarker.data() + 8, 2);
+  return ((head ^ markerHead) | static_cast<std::uint64_t>(tail ^ markerTail)) == 0;
 }
+
+// The positions of the record's first window where a marker may begin,
+// from a window's candidates at its start: every marker there is among
+// them. Those past the first window are found with FindConnectionMarker.
+struct FirstWindow {
+  explicit FirstWindow(std::string_view record, std::uint64_t windowCandidates)
+      : candidates(windowCandidates & marker_window::FirstPositions(marker_window::MarkerPositions(record))),
+        more(marker_window::MarkerPositions(record) > marker_window::kPositions) {}
+  // False when the record surely holds no marker: the common record.
+  bool MayHoldMarker() const { return (candidates | more) != 0; }
+
+  std::uint64_t candidates;
+  bool more;  // the record goes on past the window
+};
 
 }  // namespace clogstat

@@ -8,10 +8,12 @@
 
 #include "app/console_screen.h"
 #include "scan/connection_record.h"
+#include "scan/count_tally.h"
 #include "scan/log_columns.h"
 #include "scan/marker_search.h"
 #include "scan/record_head.h"
 #include "scan/without_branch.h"
+#include "textio/cpu_features.h"
 
 namespace clogstat {
 namespace {
@@ -45,18 +47,31 @@ constexpr RecordTest kRecordTests[] = {
 constexpr int kTestCount = static_cast<int>(std::size(kRecordTests));
 
 // What a record gets: the effect of the first test it passes, or the
-// connection search when it passes none. A record that counts nothing still
-// names a counter, to pick its spare in place of (never written).
+// connection search when it passes none; and the slot it raises, the
+// spare when it counts nothing.
 constexpr int kNoTest = kTestCount;
-constexpr std::array<RecordTest, kTestCount + 1> MakeOutcomes() {
-  std::array<RecordTest, kTestCount + 1> outcomes{};
-  std::copy(std::begin(kRecordTests), std::end(kRecordTests), outcomes.begin());
-  outcomes[kNoTest] = {0, "", Effect::ConnectionSearch, nullptr};
-  for (RecordTest& outcome : outcomes)
-    if (outcome.counter == nullptr) outcome.counter = &RunTotals::reservedTotal;
+struct Outcome {
+  Effect effect;
+  std::uint8_t slot;
+};
+constexpr std::array<Outcome, kTestCount + 1> MakeOutcomes() {
+  std::array<Outcome, kTestCount + 1> outcomes{};
+  for (int i = 0; i < kTestCount; ++i) {
+    const RecordTest& test = kRecordTests[i];
+    const int slot = test.counter == nullptr ? CountTally::kSpare : CountTally::SlotOf(test.counter);
+    outcomes[i] = {test.effect, static_cast<std::uint8_t>(slot)};
+  }
+  outcomes[kNoTest] = {Effect::ConnectionSearch, CountTally::kSpare};
   return outcomes;
 }
-constexpr std::array<RecordTest, kTestCount + 1> kOutcomes = MakeOutcomes();
+constexpr std::array<Outcome, kTestCount + 1> kOutcomes = MakeOutcomes();
+
+constexpr bool EveryCounterHasItsSlot() {
+  for (const RecordTest& test : kRecordTests)
+    if (test.counter != nullptr && CountTally::SlotOf(test.counter) == CountTally::kSpare) return false;
+  return true;
+}
+static_assert(EveryCounterHasItsSlot());
 
 // The tests in columns after the first are made for every record; a
 // keyword only for the records that begin with its first byte, which no
@@ -128,7 +143,7 @@ static_assert(ColumnTestsAreAllOthers());
 
 // The outcome of the record's tests, all made without a branch: which one
 // passes is what the processor cannot guess, record after record.
-const RecordTest& OutcomeOf(std::string_view record) {
+const Outcome& OutcomeOf(std::string_view record) {
   const RecordHead head(record);
   const ByteTests& tests = kDispatch[static_cast<unsigned char>(record.data()[0])];
   unsigned passed = static_cast<unsigned>(head.Matches(tests.keyword)) << kKeywordBit;
@@ -150,21 +165,68 @@ void HandleCallerLine(Context& context, std::string_view record) {
   ShowCurrentCaller(context, lastCaller, ProcessedCount(lastCaller, context.scan.startCaller));
 }
 
-}  // namespace
-
-// Every record other than a caller record takes the same steps, without a
-// branch on which test passed: a counter is raised (a spare one when the
-// record counts nothing), and the quick test for a connection marker is
-// made (over nothing when a test passed). Only a record that may hold a
-// marker, one in a caller's block, is searched.
-void ClassifyRecord(Context& context, std::string_view record) {
-  const RecordTest& outcome = OutcomeOf(record);
+// Every record other than a caller record raises a slot, without a branch
+// on which test passed (the spare when it counts nothing). Only a record
+// that passed no test is looked at for a connection marker, and only one
+// whose first window may hold one, one in a caller's block, is searched.
+template <std::uint64_t (*kCandidates)(const char*)>
+[[gnu::always_inline]] inline void Classify(Context& context, CountTally& tally, std::string_view record) {
+  const Outcome& outcome = OutcomeOf(record);
   if (outcome.effect == Effect::CallerLine) return HandleCallerLine(context, record);
-  single spare = 0;
-  CountOne(*Picked(outcome.effect == Effect::Count, &(context.totals.*outcome.counter), &spare));
+  tally.Raise(outcome.slot);
   const bool search = outcome.effect == Effect::ConnectionSearch;
   const std::string_view searched(record.data(), KeptIf(search, record.size()));
-  if (MayHoldMarker(searched)) CountConnections(context, searched);
+  const FirstWindow window(searched, kCandidates(record.data()));
+  if (window.MayHoldMarker()) CountConnections(context, tally, searched, window);
+}
+
+// The counts reach the totals when the records are classified, or when a
+// failure leaves the classification.
+class SettledTally {
+ public:
+  explicit SettledTally(RunTotals& totals) : totals_(totals) {}
+  ~SettledTally() { tally.SettleInto(totals_); }
+  SettledTally(const SettledTally&) = delete;
+  SettledTally& operator=(const SettledTally&) = delete;
+  CountTally tally;
+
+ private:
+  RunTotals& totals_;
+};
+
+template <std::uint64_t (*kCandidates)(const char*)>
+[[gnu::always_inline]] inline void ClassifyAll(Context& context, std::span<const std::string_view> records) {
+  SettledTally settled(context.totals);
+  for (const std::string_view record : records) Classify<kCandidates>(context, settled.tally, record);
+}
+
+void ClassifyBaseline(Context& context, std::span<const std::string_view> records) {
+  ClassifyAll<marker_window::Candidates>(context, records);
+}
+
+#if defined(CLOGSTAT_X86_DISPATCH)
+[[CLOGSTAT_AVX2]] void ClassifyAvx2(Context& context, std::span<const std::string_view> records) {
+  ClassifyAll<marker_window::CandidatesAvx2>(context, records);
+}
+
+const RecordsClassification kClassify = HaveAvx2() ? ClassifyAvx2 : ClassifyBaseline;
+#else
+constexpr RecordsClassification kClassify = ClassifyBaseline;
+#endif
+
+}  // namespace
+
+void ClassifyRecords(Context& context, std::span<const std::string_view> records) {
+  kClassify(context, records);
+}
+
+void ClassifyRecord(Context& context, std::string_view record) { kClassify(context, {&record, 1}); }
+
+std::vector<RecordsClassification> RecordsClassifications() {
+#if defined(CLOGSTAT_X86_DISPATCH)
+  if (HaveAvx2()) return {ClassifyBaseline, ClassifyAvx2};
+#endif
+  return {ClassifyBaseline};
 }
 
 }  // namespace clogstat

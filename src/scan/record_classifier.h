@@ -2,7 +2,9 @@
 // What one callers-log record tells: a separator, a caller's number, one
 // activity counter, or connections with their speed class and date.
 
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "app/context.h"
 
@@ -14,5 +16,15 @@ namespace clogstat {
 // record is followed by kTextViewPadding readable bytes (file_table.h), as
 // a view of the log's reader is.
 void ClassifyRecord(Context& context, std::string_view record);
+// ClassifyRecord of each record in turn; the counters reach RunTotals when
+// all are classified (or when a failure ends the classification), which
+// is what the scan's loop calls.
+void ClassifyRecords(Context& context, std::span<const std::string_view> records);
+
+// The ways of classifying records, each of which gives what ClassifyRecords
+// gives: the one for any processor, then those that this processor allows.
+// For the tests that they agree.
+using RecordsClassification = void (*)(Context& context, std::span<const std::string_view> records);
+std::vector<RecordsClassification> RecordsClassifications();
 
 }  // namespace clogstat

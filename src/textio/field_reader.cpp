@@ -297,11 +297,15 @@ bool FieldReader::Refill() {
   const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, left));
   const std::size_t size = want == 0 ? 0 : file_->ReadAt(readFrom_, data, want);
   readFrom_ += size;
-  const char* stop = static_cast<const char*>(std::memchr(data, kEndOfData, size));
-  lastBlock_ = size == 0 || stop != nullptr;
-  end_ = stop != nullptr ? stop : data + size;
-  data[end_ - data] = 0;
-  lineStops_.Build(data, static_cast<std::size_t>(end_ - data));
+  end_ = data + size;
+  data[size] = 0;
+  const bool endOfData = lineStops_.Build(data, size);
+  lastBlock_ = size == 0 || endOfData;
+  if (endOfData) {  // the data ends at the byte 26: the list is made again up to it
+    end_ = static_cast<const char*>(std::memchr(data, kEndOfData, size));
+    data[end_ - data] = 0;
+    lineStops_.Build(data, static_cast<std::size_t>(end_ - data));
+  }
   return end_ != pos_;
 }
 

@@ -2,8 +2,10 @@
 // Reading numbers from text: the decimal form (blanks ignored inside, E or D
 // exponents), the &H and &O radix forms and the type marks ! # % &.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -41,6 +43,50 @@ inline std::optional<double> ParsePlainDigits(std::string_view text) {
       return std::nullopt;  // the number may go on
   }
   return static_cast<double>(value);
+}
+// The same shortcut for a column of at most 7 bytes at p, read as one word
+// (8 bytes from p must be readable; those past the column do not count):
+// blanks (spaces only), then digits, then nothing, blanks or one byte that
+// cannot continue the number. Nothing otherwise, also where
+// ParsePlainDigits would give a value; the caller then takes the exact way.
+inline std::optional<std::uint32_t> ParseColumnDigits(const char* p, std::size_t size) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHigh = kOnes * 0x80;
+  constexpr std::uint64_t kLow = kOnes * 0x7F;
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  // A high bit for each byte of the column that is a digit, and for each that is a blank.
+  const std::uint64_t inColumn = kHigh & ((std::uint64_t{1} << size * 8) - 1);
+  const std::uint64_t atLeastZero = (word | kHigh) - kOnes * '0';
+  const std::uint64_t aboveNine = (word & kLow) + kOnes * (0x80 - '9' - 1);
+  const std::uint64_t digits = atLeastZero & ~aboveNine & ~word & inColumn;
+  const std::uint64_t blankBits = word ^ (kOnes * ' ');
+  const std::uint64_t blanks = ~(((blankBits & kLow) + kLow) | blankBits) & inColumn;
+  const std::uint64_t others = inColumn & ~digits & ~blanks;
+  // The first digit, the first byte after the digits, the first byte after the blanks that follow.
+  const std::uint64_t leading = ~blanks & kHigh;
+  const int first = std::countr_zero(leading) / 8;
+  if (first >= static_cast<int>(size) || (digits >> first * 8 & 0x80) == 0) return std::nullopt;
+  // The byte past the column is no digit, so the digits end in the word.
+  const int length = std::countr_zero((~digits & kHigh) >> first * 8) / 8;
+  const int after = first + length;
+  if (after < static_cast<int>(size)) {
+    const std::uint64_t rest = (others | digits) >> after * 8 << after * 8;
+    if (rest != 0) {
+      const char c = p[std::countr_zero(rest) / 8];
+      const char lower = static_cast<char>(c | 0x20);
+      if ((c >= '0' && c <= '9') || c == '.' || lower == 'e' || lower == 'd' || c == '%' ||
+          c == '&' || c == '\t' || c == '\n' || c == '\r')
+        return std::nullopt;  // the number may go on, or the exact way decides
+    }
+  }
+  // The digits moved up to the word's top, zeros below them, then summed in pairs.
+  std::uint64_t value = (word >> first * 8 & (~std::uint64_t{0} >> (8 - length) * 8)) << (8 - length) * 8;
+  value = (value & 0x0F0F0F0F0F0F0F0F) * 2561 >> 8;
+  value = (value & 0x00FF00FF00FF00FF) * 6553601 >> 16;
+  value = (value & 0x0000FFFF0000FFFF) * 42949672960001 >> 32;
+  return static_cast<std::uint32_t>(value);
 }
 // The general rule alone, without the shortcut; ParseNumber gives the same.
 double ParseNumberGeneral(std::string_view text);

@@ -3,9 +3,10 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#include "textio/cpu_features.h"
+
+#if defined(CLOGSTAT_X86_DISPATCH)
 #include <immintrin.h>
-#define CLOGSTAT_X86_DISPATCH 1
 #endif
 
 namespace clogstat {
@@ -26,6 +27,18 @@ constexpr std::size_t kUnrolled = 4;
   std::uint64_t mask = 0;
   for (std::size_t i = 0; i < kChunk; ++i)
     if (p[i] == 0 || p[i] == '\n' || p[i] == '\r' || p[i] == ',') mask |= std::uint64_t{1} << i;
+  return mask;
+#endif
+}
+
+// One bit for each of the 64 bytes at p that is a byte 26, which ends the data.
+[[gnu::always_inline]] inline std::uint64_t EndMask(const char* p) {
+#if defined(__SSE2__)
+  const auto part = [p](int i) -> std::uint64_t { return StopMask16<26>(p + i); };
+  return part(0) | part(16) << 16 | part(32) << 32 | part(48) << 48;
+#else
+  std::uint64_t mask = 0;
+  for (std::size_t i = 0; i < kChunk; ++i) mask |= std::uint64_t{p[i] == 26} << i;
   return mask;
 #endif
 }
@@ -65,24 +78,29 @@ inline void HideValue(std::uint64_t& value) {
 }
 
 // The offsets of the stops of the block and its closing 0; the last chunk
-// reads past the closing 0, but its bits there are dropped.
-template <std::uint64_t (*kMask)(const char*)>
-inline void AppendAll(std::uint32_t* out, const char* block, std::size_t size) {
+// reads past the closing 0, but its bits there are dropped. Whether a byte
+// 26 is in the block is seen in the same pass.
+template <std::uint64_t (*kMask)(const char*), std::uint64_t (*kEndMask)(const char*)>
+inline bool AppendAll(std::uint32_t* out, const char* block, std::size_t size) {
   const std::size_t last = size / kChunk;
-  for (std::size_t chunk = 0; chunk < last; ++chunk)
+  std::uint64_t ends = 0;
+  for (std::size_t chunk = 0; chunk < last; ++chunk) {
     out = AppendOffsets(out, static_cast<std::uint32_t>(chunk * kChunk), kMask(block + chunk * kChunk));
-  const std::uint64_t tail = kMask(block + last * kChunk) & ~std::uint64_t{0} >> (63 - size % kChunk);
-  AppendOffsets(out, static_cast<std::uint32_t>(last * kChunk), tail);
+    ends |= kEndMask(block + chunk * kChunk);
+  }
+  const std::uint64_t inBlock = ~std::uint64_t{0} >> (63 - size % kChunk);
+  AppendOffsets(out, static_cast<std::uint32_t>(last * kChunk), kMask(block + last * kChunk) & inBlock);
+  ends |= kEndMask(block + last * kChunk) & inBlock >> 1;  // not the closing 0's place
+  return ends != 0;
 }
 
-[[gnu::flatten]] void AppendAllBaseline(std::uint32_t* out, const char* block, std::size_t size) {
-  AppendAll<LineStopMask>(out, block, size);
+[[gnu::flatten]] bool AppendAllBaseline(std::uint32_t* out, const char* block, std::size_t size) {
+  return AppendAll<LineStopMask, EndMask>(out, block, size);
 }
 
 #if defined(CLOGSTAT_X86_DISPATCH)
 // The same, 32 bytes at a time, with the bit instructions of processors
 // that have AVX2 (chosen once, when the program starts).
-#define CLOGSTAT_AVX2 gnu::target("avx2,popcnt,bmi")
 
 [[CLOGSTAT_AVX2]] inline std::uint64_t LineStopMask32(const char* p) {
   const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -99,14 +117,17 @@ inline void AppendAll(std::uint32_t* out, const char* block, std::size_t size) {
   return LineStopMask32(p) | LineStopMask32(p + 32) << 32;
 }
 
-[[CLOGSTAT_AVX2, gnu::flatten]] void AppendAllAvx2(std::uint32_t* out, const char* block, std::size_t size) {
-  AppendAll<LineStopMaskAvx2>(out, block, size);
+[[CLOGSTAT_AVX2]] inline std::uint64_t EndMask32(const char* p) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(26))));
 }
 
-bool HaveAvx2() {
-  __builtin_cpu_init();  // the tests of features may run before the other constructors
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
-         __builtin_cpu_supports("bmi");
+[[CLOGSTAT_AVX2]] inline std::uint64_t EndMaskAvx2(const char* p) {
+  return EndMask32(p) | EndMask32(p + 32) << 32;
+}
+
+[[CLOGSTAT_AVX2, gnu::flatten]] bool AppendAllAvx2(std::uint32_t* out, const char* block, std::size_t size) {
+  return AppendAll<LineStopMaskAvx2, EndMaskAvx2>(out, block, size);
 }
 
 const LineStopBuild kAppendAll = HaveAvx2() ? AppendAllAvx2 : AppendAllBaseline;
@@ -128,6 +149,6 @@ std::vector<LineStopBuild> LineStopBuilds() {
 LineStops::LineStops(std::size_t blockSize)
     : offsets_(new std::uint32_t[blockSize + 1 + kUnrolled]()) {}
 
-void LineStops::Build(const char* block, std::size_t size) { kAppendAll(offsets_.get(), block, size); }
+bool LineStops::Build(const char* block, std::size_t size) { return kAppendAll(offsets_.get(), block, size); }
 
 }  // namespace clogstat

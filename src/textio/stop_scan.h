@@ -49,8 +49,9 @@ template <char... kStops>
 class LineStops {
  public:
   explicit LineStops(std::size_t blockSize);
-  // The block is [block, block + size), with block[size] == 0.
-  void Build(const char* block, std::size_t size);
+  // The block is [block, block + size), with block[size] == 0. Whether the
+  // block holds a byte 26, seen in the same pass.
+  bool Build(const char* block, std::size_t size);
   // The offset of the stop with this index (counted from 0).
   std::size_t operator[](std::size_t index) const { return offsets_[index]; }
   // The index of the first stop at or after the offset, looked for from
@@ -66,9 +67,9 @@ class LineStops {
 
 // The ways of building the list of offsets (into room for one more offset
 // than the block has bytes, and four more), each of which gives the same
-// list: the one for any processor, then those that this processor allows.
-// For the tests that they agree.
-using LineStopBuild = void (*)(std::uint32_t* offsets, const char* block, std::size_t size);
+// list, and whether the block holds a byte 26: the one for any processor,
+// then those that this processor allows. For the tests that they agree.
+using LineStopBuild = bool (*)(std::uint32_t* offsets, const char* block, std::size_t size);
 std::vector<LineStopBuild> LineStopBuilds();
 
 }  // namespace clogstat

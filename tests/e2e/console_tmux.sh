@@ -67,7 +67,15 @@ run_in_pane() {
     [ "$waited" -lt 300 ] || fail "clogstat did not end within 30 s"
   done
   status=$(<"$board/status")
+  # tmux may still be reading what the run wrote: the pane is read once two
+  # looks in a row agree.
   tmx capture-pane -p -e -N -t run >"$board/pane"
+  for ((waited = 0; waited < 50; waited++)); do
+    sleep 0.05
+    tmx capture-pane -p -e -N -t run >"$board/pane.again"
+    cmp -s "$board/pane" "$board/pane.again" && break
+    mv "$board/pane.again" "$board/pane"
+  done
   tmx display -p -t run '#{pane_title} alt=#{alternate_on} insert=#{insert_flag} keypad=#{keypad_flag} origin=#{origin_flag} wrap=#{wrap_flag} cursor=#{cursor_flag} at=#{cursor_x},#{cursor_y} bell=#{window_bell_flag}' \
     >"$board/modes"
 }
