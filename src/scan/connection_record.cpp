@@ -50,10 +50,10 @@ void CountConnections(Context& context, CountTally& tally, std::string_view reco
 // processor could guess); a speed of no class raises the spare.
 void CountSpeed(CountTally& tally, std::string_view record, int p) {
   const single speed = LogColumnNumber(record, p + 47, 5);
-  int slot = CountTally::kSpare;
+  int slot = static_cast<int>(CountTally::kSpare);
   for (int i = 0; i < RunTotals::kSpeedClasses; ++i)
-    slot = speed == kClassSpeeds[i] ? kFirstSpeedSlot + i : slot;
-  tally.Raise(slot);
+    slot = speed == kClassSpeeds[i] ? static_cast<int>(Slot::Speed1200) + i : slot;
+  tally.Raise(static_cast<Slot>(slot));
 }
 
 void UpdateLastDate(Context& context, std::string_view record, int p) {

@@ -24,36 +24,18 @@ inline single AfterOnes(single value, std::uint64_t count) {
   return AfterOnesSlowly(value, count);
 }
 
-// The place in RunTotals::Slots() of each counter that a record raises.
-inline constexpr int kFirstSpeedSlot = 1;  // speedCount[0]; the classes follow in order
-struct CounterSlot {
-  single RunTotals::*counter;
-  int slot;
-};
-inline constexpr CounterSlot kCounterSlots[] = {
-    {&RunTotals::usedColor, 9},        {&RunTotals::ripColor, 10},
-    {&RunTotals::bulletinsRead, 11},   {&RunTotals::lakotaQwk, 12},
-    {&RunTotals::commentsToSysop, 13}, {&RunTotals::failedPassword, 14},
-    {&RunTotals::filesDownloaded, 15}, {&RunTotals::filesUploaded, 16},
-    {&RunTotals::doorsUsed, 17},       {&RunTotals::newMembers, 18},
-};
-
 struct CountTally {
   // Raised by the records that count nothing, and never added.
-  static constexpr int kSpare = RunTotals::kSlots;
+  static constexpr Slot kSpare = Slot::kCount;
 
-  static constexpr int SlotOf(single RunTotals::*counter) {
-    for (const CounterSlot& entry : kCounterSlots)
-      if (entry.counter == counter) return entry.slot;
-    return kSpare;
-  }
-
-  void Raise(int slot) { ++counts[static_cast<std::size_t>(slot)]; }
+  void Raise(Slot slot) { ++counts[static_cast<std::size_t>(slot)]; }
   // Adds the counts to the totals and clears them.
   void SettleInto(RunTotals& totals) {
-    const auto slots = totals.Slots();
-    for (std::size_t i = 0; i < slots.size(); ++i)
-      if (counts[i] != 0) *slots[i] = AfterOnes(*slots[i], counts[i]);
+    for (int i = 0; i < RunTotals::kSlots; ++i) {
+      if (counts[i] == 0) continue;
+      single& value = totals.At(static_cast<Slot>(i));
+      value = AfterOnes(value, counts[i]);
+    }
     counts = {};
   }
 

@@ -63,19 +63,19 @@ TEST(AfterOnes, EqualsOneAdditionAtATimeFromRandomSingles) {
   }
 }
 
-// Each counter a record raises lands in its own slot of the state file.
-TEST(CountTally, RaisesTheSlotOfEachCounter) {
-  for (const CounterSlot& entry : kCounterSlots) {
+// Each count lands in its own slot of the state file; the spare in none.
+TEST(CountTally, RaisesEachSlotAlone) {
+  for (int raised = 0; raised < RunTotals::kSlots; ++raised) {
     RunTotals totals;
-    totals.*entry.counter = 16777215;
+    totals.At(static_cast<Slot>(raised)) = 16777215;
     CountTally tally;
-    tally.Raise(CountTally::SlotOf(entry.counter));
-    tally.Raise(CountTally::SlotOf(entry.counter));
+    tally.Raise(static_cast<Slot>(raised));
+    tally.Raise(static_cast<Slot>(raised));
     tally.Raise(CountTally::kSpare);
     tally.SettleInto(totals);
-    const auto slots = totals.Slots();
     for (int slot = 0; slot < RunTotals::kSlots; ++slot)
-      EXPECT_EQ(*slots[slot], slot == entry.slot ? 16777216.0f : 0.0f) << "slot " << slot;
+      EXPECT_EQ(totals.At(static_cast<Slot>(slot)), slot == raised ? 16777216.0f : 0.0f)
+          << "slot " << slot << " after raising " << raised;
   }
 }
 

@@ -25,24 +25,24 @@ struct RecordTest {
   std::size_t column;
   std::string_view text;
   Effect effect;
-  single RunTotals::*counter;
+  Slot counter;  // raised by Effect::Count; the spare for the others
 };
 
 // In the order they are made. Keywords are exact and case-sensitive.
 constexpr RecordTest kRecordTests[] = {
-    {1, "--------", Effect::None, nullptr},  // separator
-    {8, "#", Effect::CallerLine, nullptr},
-    {10, "Door", Effect::Count, &RunTotals::doorsUsed},
-    {1, "Incor", Effect::Count, &RunTotals::failedPassword},
-    {1, "NEW USER", Effect::Count, &RunTotals::newMembers},
-    {1, "ANSI", Effect::Count, &RunTotals::usedColor},
-    {1, "RIP Color", Effect::Count, &RunTotals::ripColor},
-    {1, "LAKOTA", Effect::Count, &RunTotals::lakotaQwk},
-    {1, "Public", Effect::None, nullptr},
-    {1, "Bulletin", Effect::Count, &RunTotals::bulletinsRead},
-    {1, "Downloaded", Effect::Count, &RunTotals::filesDownloaded},
-    {1, "Uploaded", Effect::Count, &RunTotals::filesUploaded},
-    {1, "Comment", Effect::Count, &RunTotals::commentsToSysop},
+    {1, "--------", Effect::None, CountTally::kSpare},  // separator
+    {8, "#", Effect::CallerLine, CountTally::kSpare},
+    {10, "Door", Effect::Count, Slot::DoorsUsed},
+    {1, "Incor", Effect::Count, Slot::FailedPassword},
+    {1, "NEW USER", Effect::Count, Slot::NewMembers},
+    {1, "ANSI", Effect::Count, Slot::UsedColor},
+    {1, "RIP Color", Effect::Count, Slot::RipColor},
+    {1, "LAKOTA", Effect::Count, Slot::LakotaQwk},
+    {1, "Public", Effect::None, CountTally::kSpare},
+    {1, "Bulletin", Effect::Count, Slot::BulletinsRead},
+    {1, "Downloaded", Effect::Count, Slot::FilesDownloaded},
+    {1, "Uploaded", Effect::Count, Slot::FilesUploaded},
+    {1, "Comment", Effect::Count, Slot::CommentsToSysop},
 };
 constexpr int kTestCount = static_cast<int>(std::size(kRecordTests));
 
@@ -52,26 +52,23 @@ constexpr int kTestCount = static_cast<int>(std::size(kRecordTests));
 constexpr int kNoTest = kTestCount;
 struct Outcome {
   Effect effect;
-  std::uint8_t slot;
+  Slot slot;
 };
 constexpr std::array<Outcome, kTestCount + 1> MakeOutcomes() {
   std::array<Outcome, kTestCount + 1> outcomes{};
-  for (int i = 0; i < kTestCount; ++i) {
-    const RecordTest& test = kRecordTests[i];
-    const int slot = test.counter == nullptr ? CountTally::kSpare : CountTally::SlotOf(test.counter);
-    outcomes[i] = {test.effect, static_cast<std::uint8_t>(slot)};
-  }
+  for (int i = 0; i < kTestCount; ++i) outcomes[i] = {kRecordTests[i].effect, kRecordTests[i].counter};
   outcomes[kNoTest] = {Effect::ConnectionSearch, CountTally::kSpare};
   return outcomes;
 }
 constexpr std::array<Outcome, kTestCount + 1> kOutcomes = MakeOutcomes();
 
-constexpr bool EveryCounterHasItsSlot() {
+// A test counts in a slot exactly when its effect is to count.
+constexpr bool CountsAreSlotted() {
   for (const RecordTest& test : kRecordTests)
-    if (test.counter != nullptr && CountTally::SlotOf(test.counter) == CountTally::kSpare) return false;
+    if ((test.effect == Effect::Count) != (test.counter != CountTally::kSpare)) return false;
   return true;
 }
-static_assert(EveryCounterHasItsSlot());
+static_assert(CountsAreSlotted());
 
 // The tests in columns after the first are made for every record; a
 // keyword only for the records that begin with its first byte, which no
