@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "files/file_table.h"
 #include "scan/record_classifier.h"
 #include "support/memory_context.h"
-#include "textio/file_table.h"
 
 namespace clogstat {
 namespace {

@@ -7,10 +7,10 @@
 
 #include <ctime>
 
-#include "app/console_screen.h"
 #include "platform/host_platform.h"
-#include "support/memory_file_system.h"
 #include "platform/terminal_display.h"
+#include "screen/console_screen.h"
+#include "support/memory_file_system.h"
 
 namespace clogstat {
 namespace {

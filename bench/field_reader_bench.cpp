@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
+#include "files/file_table.h"
 #include "support/memory_file_system.h"
-#include "textio/failure.h"
-#include "textio/file_table.h"
+#include "text/failure.h"
 
 namespace clogstat {
 namespace {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
+#include "files/file_table.h"
 #include "loggen/log_generator.h"
-#include "support/memory_file_system.h"
+#include "run/context.h"
 #include "scan/log_reader.h"
 #include "scan/record_classifier.h"
-#include "textio/failure.h"
-#include "textio/file_table.h"
+#include "support/memory_file_system.h"
+#include "text/failure.h"
 
 namespace clogstat {
 namespace {

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "files/file_table.h"
 #include "scan/record_classifier.h"
 #include "support/memory_context.h"
-#include "textio/file_table.h"
 
 namespace {
 

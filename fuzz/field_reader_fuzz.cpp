@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "files/file_table.h"
 #include "support/faulty_file_system.h"
 #include "support/memory_file_system.h"
-#include "textio/failure.h"
-#include "textio/file_table.h"
+#include "text/failure.h"
 
 namespace {
 

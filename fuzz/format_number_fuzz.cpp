@@ -6,8 +6,8 @@
 #include <cstring>
 #include <regex>
 
-#include "textio/number_format.h"
-#include "textio/number_parse.h"
+#include "text/number_format.h"
+#include "text/number_parse.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "textio/failure.h"
-#include "textio/number_parse.h"
+#include "text/failure.h"
+#include "text/number_parse.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace clogstat;

@@ -16,8 +16,8 @@
 #include "config/configuration_file.h"
 #include "scan/state_file.h"
 #include "support/memory_context.h"
-#include "textio/failure.h"
-#include "textio/number_parse.h"
+#include "text/failure.h"
+#include "text/number_parse.h"
 
 namespace {
 

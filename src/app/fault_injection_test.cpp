@@ -23,15 +23,15 @@
 #include "config/configuration_file.h"
 #include "platform/host_errors.h"
 #include "platform/host_file_system.h"
-#include "support/memory_file_system.h"
 #include "scan/position_file.h"
 #include "scan/state_file.h"
 #include "support/captured_streams.h"
 #include "support/excerpt_log.h"
 #include "support/faulty_file_system.h"
 #include "support/fixed_clock.h"
-#include "textio/number_format.h"
-#include "textio/number_parse.h"
+#include "support/memory_file_system.h"
+#include "text/number_format.h"
+#include "text/number_parse.h"
 
 namespace clogstat {
 namespace {

@@ -1,10 +1,10 @@
-#include "app/console_screen.h"
 #include "app/run_program.h"
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/graph_scale.h"
 #include "config/configuration_file.h"
 #include "scan/log_reader.h"
 #include "scan/state_file.h"
+#include "screen/console_screen.h"
 
 namespace clogstat {
 

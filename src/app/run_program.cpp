@@ -1,7 +1,7 @@
 #include "app/run_program.h"
 
 #include "app/stop_run.h"
-#include "textio/failure.h"
+#include "text/failure.h"
 
 namespace clogstat {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "app/context.h"
+#include "run/context.h"
 
 namespace clogstat {
 

@@ -5,10 +5,10 @@
 #include <map>
 #include <string>
 
-#include "support/memory_file_system.h"
 #include "support/captured_streams.h"
 #include "support/fixed_clock.h"
-#include "textio/failure.h"
+#include "support/memory_file_system.h"
+#include "text/failure.h"
 
 namespace clogstat {
 namespace {

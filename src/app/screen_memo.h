@@ -17,8 +17,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/console.h"
-#include "textio/number.h"
+#include "screen/console.h"
+#include "text/number.h"
 
 namespace clogstat {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/diagnostic_text.h"
-#include "textio/stop_report.h"
+#include "text/diagnostic_text.h"
+#include "text/stop_report.h"
 
 namespace clogstat {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/context.h"
-#include "textio/failure.h"
+#include "run/context.h"
+#include "text/failure.h"
 
 namespace clogstat {
 

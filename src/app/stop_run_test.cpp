@@ -5,7 +5,7 @@
 #include <string>
 
 #include "support/memory_context.h"
-#include "textio/stop_report.h"
+#include "text/stop_report.h"
 
 namespace clogstat {
 namespace {

@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "app/context.h"
+#include "run/context.h"
 
 namespace clogstat {
 

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <string_view>
 
-#include "app/credit_line.h"
 #include "bulletin/bulletin_rows.h"
+#include "text/credit_line.h"
 
 namespace clogstat {
 namespace {

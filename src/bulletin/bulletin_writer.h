@@ -3,7 +3,7 @@
 // file and as a colour file with ANSI sequences. Both are drawn from the same
 // values and the same GraphScale, so FitGraphScale comes first.
 
-#include "app/context.h"
+#include "run/context.h"
 
 namespace clogstat {
 

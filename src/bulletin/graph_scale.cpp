@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "bulletin/bulletin_rows.h"
-#include "textio/number_format.h"
+#include "text/number_format.h"
 
 namespace clogstat {
 namespace {

@@ -3,7 +3,7 @@
 // cells of the axis. One scale per run, fitted after the scan and shared by
 // both bulletins.
 
-#include "app/context.h"
+#include "run/context.h"
 
 namespace clogstat {
 

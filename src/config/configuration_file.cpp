@@ -1,6 +1,6 @@
 #include "config/configuration_file.h"
 
-#include "app/line_end_warning.h"
+#include "run/line_end_warning.h"
 
 namespace clogstat {
 namespace {

@@ -2,7 +2,7 @@
 // The configuration file C:\SF\WORK\CLOGSTAT.CFG: six fields read into
 // BoardConfig, and the 14-line default written when it cannot be read.
 
-#include "app/context.h"
+#include "run/context.h"
 
 namespace clogstat {
 

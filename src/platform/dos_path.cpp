@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "textio/failure.h"
+#include "text/failure.h"
 
 namespace clogstat {
 namespace {

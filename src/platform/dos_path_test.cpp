@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "textio/failure.h"
+#include "text/failure.h"
 
 namespace clogstat {
 namespace {

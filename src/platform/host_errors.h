@@ -3,7 +3,7 @@
 // real file system and for its in-memory twin, so a failure injected in a
 // test raises what the host would.
 
-#include "textio/failure.h"
+#include "text/failure.h"
 
 namespace clogstat {
 

@@ -15,7 +15,7 @@
 #include "platform/host_files.h"
 #include "platform/host_lock.h"
 #include "platform/host_platform.h"
-#include "textio/failure.h"
+#include "text/failure.h"
 
 namespace clogstat {
 namespace {

@@ -16,8 +16,8 @@
 #include <sstream>
 #include <vector>
 
+#include "files/file_table.h"
 #include "support/failure_of.h"
-#include "textio/file_table.h"
 
 namespace clogstat {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "platform/host_errors.h"
 #include "platform/host_signals.h"
-#include "textio/failure.h"
+#include "text/failure.h"
 
 namespace clogstat {
 namespace {

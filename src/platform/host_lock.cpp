@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <thread>
 
-#include "textio/failure.h"
+#include "text/failure.h"
 
 namespace clogstat {
 namespace {

@@ -20,7 +20,7 @@
 #include "platform/file_system.h"
 #include "platform/host_files.h"
 #include "platform/terminal_renderer.h"
-#include "textio/failure.h"
+#include "text/failure.h"
 
 namespace clogstat {
 namespace {

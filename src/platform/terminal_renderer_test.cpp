@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cp437.h"
 #include "support/terminal_emulator.h"
+#include "text/cp437.h"
 
 namespace clogstat {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/console_screen.h"
 #include "scan/log_columns.h"
 #include "scan/marker_search.h"
+#include "screen/console_screen.h"
 
 namespace clogstat {
 namespace {

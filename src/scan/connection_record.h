@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "app/context.h"
+#include "run/context.h"
 #include "scan/count_tally.h"
 #include "scan/marker_search.h"
 

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/context.h"
+#include "run/context.h"
 
 namespace clogstat {
 

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "textio/failure.h"
-#include "textio/number_parse.h"
-#include "textio/text.h"
+#include "text/failure.h"
+#include "text/number_parse.h"
+#include "text/text.h"
 
 namespace clogstat {
 

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string_view>
 
-#include "textio/number.h"
-#include "textio/number_parse.h"
-#include "textio/text.h"
+#include "text/number.h"
+#include "text/number_parse.h"
+#include "text/text.h"
 
 namespace clogstat {
 

@@ -5,16 +5,16 @@
 #include <optional>
 #include <string_view>
 
-#include "app/console_screen.h"
-#include "app/diagnostic_text.h"
-#include "app/line_end_warning.h"
+#include "run/line_end_warning.h"
 #include "scan/log_columns.h"
 #include "scan/position_file.h"
 #include "scan/record_classifier.h"
 #include "scan/state_file.h"
-#include "textio/crc32.h"
-#include "textio/failure.h"
-#include "textio/number_format.h"
+#include "screen/console_screen.h"
+#include "text/crc32.h"
+#include "text/diagnostic_text.h"
+#include "text/failure.h"
+#include "text/number_format.h"
 
 namespace clogstat {
 namespace {

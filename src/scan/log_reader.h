@@ -3,7 +3,7 @@
 // resume search, then every further record to the classification until
 // reading fails (the end of the log).
 
-#include "app/context.h"
+#include "run/context.h"
 
 namespace clogstat {
 

@@ -18,7 +18,7 @@
 #include "support/memory_board.h"
 #include "support/slot_changes.h"
 #include "support/small_log.h"
-#include "textio/crc32.h"
+#include "text/crc32.h"
 
 namespace clogstat {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "textio/file_table.h"
+#include "files/file_table.h"
 
 namespace clogstat {
 

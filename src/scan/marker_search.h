@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "scan/without_branch.h"
-#include "textio/cpu_features.h"
+#include "text/cpu_features.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

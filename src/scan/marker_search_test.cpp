@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/file_table.h"
+#include "files/file_table.h"
 
 namespace clogstat {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "textio/failure.h"
+#include "text/failure.h"
 
 namespace clogstat {
 namespace {

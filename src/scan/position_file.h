@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/context.h"
 #include "platform/file_system.h"
+#include "run/context.h"
 
 namespace clogstat {
 

@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/console_screen.h"
 #include "scan/connection_record.h"
 #include "scan/count_tally.h"
 #include "scan/log_columns.h"
 #include "scan/marker_search.h"
 #include "scan/record_head.h"
 #include "scan/without_branch.h"
-#include "textio/cpu_features.h"
+#include "screen/console_screen.h"
+#include "text/cpu_features.h"
 
 namespace clogstat {
 namespace {

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "files/file_table.h"
 #include "scan/record_classifier.h"
 #include "support/memory_context.h"
-#include "textio/failure.h"
-#include "textio/file_table.h"
-#include "textio/number.h"
-#include "textio/number_parse.h"
+#include "text/failure.h"
+#include "text/number.h"
+#include "text/number_parse.h"
 
 namespace clogstat {
 namespace {

@@ -1,10 +1,10 @@
 #include "scan/state_file.h"
 
-#include "app/line_end_warning.h"
+#include "run/line_end_warning.h"
 #include "scan/position_file.h"
-#include "textio/crc32.h"
-#include "textio/failure.h"
-#include "textio/number_format.h"
+#include "text/crc32.h"
+#include "text/failure.h"
+#include "text/number_format.h"
 
 namespace clogstat {
 namespace {

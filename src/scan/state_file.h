@@ -2,7 +2,7 @@
 // The resume state file C:\SF\WORK\CLOGHIST.DAT: the 19 values of RunTotals,
 // one printed number per line, carried from one run to the next.
 
-#include "app/context.h"
+#include "run/context.h"
 
 namespace clogstat {
 

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "textio/failure.h"
+#include "text/failure.h"
 
 namespace clogstat::testing {
 

@@ -7,13 +7,13 @@
 #include <sstream>
 #include <string>
 
-#include "app/context.h"
 #include "app/run_program.h"
-#include "support/memory_file_system.h"
+#include "run/context.h"
 #include "support/captured_streams.h"
 #include "support/faulty_file_system.h"
 #include "support/fixed_clock.h"
-#include "textio/number_format.h"
+#include "support/memory_file_system.h"
+#include "text/number_format.h"
 
 namespace clogstat::testing {
 

@@ -2,11 +2,11 @@
 // A Context on doubles: files in memory, a clock the test sets, captured
 // standard streams and no display.
 
-#include "app/context.h"
-#include "support/memory_file_system.h"
+#include "run/context.h"
 #include "support/captured_streams.h"
 #include "support/faulty_file_system.h"
 #include "support/fixed_clock.h"
+#include "support/memory_file_system.h"
 
 namespace clogstat::testing {
 

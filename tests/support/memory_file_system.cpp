@@ -7,7 +7,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/host_errors.h"
-#include "textio/failure.h"
+#include "text/failure.h"
 
 namespace clogstat {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "files/file_table.h"
 #include "support/failure_of.h"
-#include "textio/file_table.h"
 
 namespace clogstat {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "app/context.h"
+#include "run/context.h"
 #include "support/memory_board.h"
-#include "textio/number_format.h"
+#include "text/number_format.h"
 
 namespace clogstat::testing {
 

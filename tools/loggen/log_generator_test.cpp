@@ -12,7 +12,7 @@
 #include "scan/state_file.h"
 #include "support/failure_of.h"
 #include "support/memory_board.h"
-#include "textio/number_parse.h"
+#include "text/number_parse.h"
 
 namespace clogstat {
 namespace {

@@ -1,0 +1,342 @@
+#include "files/field_reader.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "files/file_table.h"
+#include "files/stop_scan.h"
+#include "files/whole_lines.h"
+#include "text/failure.h"
+
+namespace clogstat {
+namespace {
+
+constexpr char kEndOfData = 26;
+
+// A field starting with one of these bytes is not taken in one step.
+bool IsUncommonStart(char c) {
+  constexpr std::uint64_t kStarts = 1ull << 0 | 1ull << '\t' | 1ull << ' ' | 1ull << '"';
+  return static_cast<unsigned char>(c) <= '"' && (kStarts >> c & 1) != 0;
+}
+
+bool IsLeadingBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The end of [from, to) without its trailing blanks.
+const char* TrimmedEnd(const char* from, const char* to) {
+  while (to != from && to[-1] == ' ') --to;
+  return to;
+}
+
+}  // namespace
+
+static_assert(kScanSlack >= kTextViewPadding, "a field in the block has its padding behind it");
+
+FieldReader::FieldReader(std::unique_ptr<InputFile> file, Extent extent)
+    : file_(std::move(file)),
+      extent_(extent),
+      block_(new char[kBlockSize + 1 + kScanSlack]()),
+      lineStops_(kBlockSize),
+      padded_(new char[kMaxTextLength + kTextViewPadding]()) {
+  pos_ = end_ = stopFrom_ = block_.get();
+  lineStops_.Build(block_.get(), 0);
+}
+
+// Where the data ends is found at the first read, so that opening the file
+// reads nothing.
+void FieldReader::FindDataEnd() {
+  dataEnd_ = UINT64_MAX;
+  if (extent_ == Extent::Whole) return;
+  const WholeLines lines = FindWholeLines(*file_);
+  dataEnd_ = lines.end;
+  sawBareLineFeed_ = sawBareLineFeed_ || lines.lineFeedLeft;
+}
+
+std::uint64_t FieldReader::Position() const {
+  return blockStart_ + static_cast<std::uint64_t>(pos_ - block_.get());
+}
+
+void FieldReader::SkipTo(std::uint64_t position) {
+  char before = 0;
+  if (position > 0 && file_->ReadAt(position - 1, &before, 1) == 1 && before != 0)
+    beforeBlock_ = before;
+  readFrom_ = blockStart_ = position;
+  lastBlock_ = false;
+  char* data = block_.get();
+  pos_ = end_ = stopFrom_ = data;
+  data[0] = 0;
+  lineStops_.Build(data, 0);
+  stopIndex_ = 0;
+}
+
+std::string FieldReader::ReadBytes(std::uint64_t position, std::size_t size) {
+  std::string bytes(size, '\0');
+  bytes.resize(ReadFully(*file_, position, bytes.data(), size));
+  return bytes;
+}
+
+// The common field is taken in one step: unquoted, starting with no blank
+// or tab, ended by a comma or a carriage return in this block (one that is
+// not the block's last byte, so that a line feed after it is seen), with no
+// line feed or byte 0 inside and no longer than a text. Its end is the line
+// stop at the cursor; a carriage return and line feed are two stops.
+inline bool FieldReader::TakeCommon(StopCursor& cursor, std::string_view& field) const {
+  const char* from = cursor.at;
+  if (IsUncommonStart(*from)) return false;
+  const char* stop = block_.get() + lineStops_[cursor.index];
+  if (static_cast<std::size_t>(stop - from) > kMaxTextLength) return false;
+  std::size_t stops = 1;
+  if (*stop == '\r' && stop[1] == '\n') {
+    stops = 2;
+  } else if (*stop != ',' && (*stop != '\r' || stop[1] == 0)) {
+    return false;
+  }
+  field = {from, static_cast<std::size_t>(TrimmedEnd(from, stop) - from)};
+  cursor = {stop + stops, cursor.index + stops};
+  return true;
+}
+
+// The read position with its line stop; the fields taken the long way leave
+// the stop behind.
+FieldReader::StopCursor FieldReader::Cursor() {
+  if (pos_ != stopFrom_) {
+    stopIndex_ = lineStops_.IndexFrom(stopIndex_, static_cast<std::size_t>(pos_ - block_.get()));
+    stopFrom_ = pos_;
+  }
+  return {pos_, stopIndex_};
+}
+
+void FieldReader::MoveTo(const StopCursor& cursor) {
+  pos_ = stopFrom_ = cursor.at;
+  stopIndex_ = cursor.index;
+}
+
+std::string_view FieldReader::ReadTextView() {
+  StopCursor cursor = Cursor();
+  std::string_view field;
+  if (!TakeCommon(cursor, field)) return Padded(ReadOtherText());
+  MoveTo(cursor);
+  return field;
+}
+
+std::size_t FieldReader::ReadTextViews(std::span<std::string_view> fields) {
+  fields[0] = ReadTextView();
+  StopCursor cursor = Cursor();
+  std::size_t taken = 1;
+  while (taken < fields.size() && TakeCommon(cursor, fields[taken])) ++taken;
+  MoveTo(cursor);
+  return taken;
+}
+
+// A field not in the block goes where padding follows it.
+std::string_view FieldReader::Padded(const Text& field) {
+  std::memcpy(padded_.get(), field.data(), field.size());
+  return {padded_.get(), field.size()};
+}
+
+const Text& FieldReader::ReadText() {
+  const std::string_view field = ReadTextView();
+  if (field.data() != padded_.get()) field_.assign(field);
+  return field_;
+}
+
+const Text& FieldReader::ReadOtherText() {
+  StartField();
+  if (*pos_ == '"') {
+    ++pos_;
+    TakeQuoted();
+  } else {
+    TakeUnquoted();
+    TrimTrailingBlanks();
+  }
+  return field_;
+}
+
+const Text& FieldReader::ReadNumberText() {
+  StartField();
+  TakeNumber();
+  return field_;
+}
+
+// Blanks before a field; only blanks left is the end of data.
+void FieldReader::StartField() {
+  field_.clear();
+  droppedNonBlank_ = false;
+  SkipBlanks();
+  if (Peek() < 0) Raise(FailureCode::InputPastEndOfFile);
+}
+
+// Up to a comma or carriage return. Line feeds are dropped, and so is a
+// carriage return right after them.
+void FieldReader::TakeUnquoted() {
+  bool afterLineFeed = false;
+  for (;;) {
+    const char* stop = FindStop<0, '\n', '\r', ','>(pos_);
+    if (stop != pos_) {
+      KeepUnquoted(pos_, stop);
+      afterLineFeed = false;
+    }
+    pos_ = stop;
+    if (*stop == 0) {
+      if (!PassZero()) return;
+    } else if (*stop == '\n') {
+      NoteLineFeed();
+      ++pos_;
+      afterLineFeed = true;
+    } else if (*stop == '\r' && afterLineFeed) {
+      ++pos_;
+      afterLineFeed = false;
+    } else {
+      ++pos_;
+      if (*stop == '\r') ConsumeLineFeed();
+      return;
+    }
+  }
+}
+
+// After the opening quote: up to the closing quote or the end of data.
+void FieldReader::TakeQuoted() {
+  for (;;) {
+    const char* stop = FindStop<0, '\n', '"'>(pos_);
+    Keep(pos_, stop);
+    pos_ = stop;
+    if (*stop == 0) {
+      if (!PassZero()) return;
+    } else if (*stop == '\n') {
+      NoteLineFeed();
+      Keep(stop, ++pos_);
+    } else {
+      ++pos_;
+      EndField();
+      return;
+    }
+  }
+}
+
+// Up to a comma, blank or carriage return; line feeds stay in the text and a
+// carriage return right after them is dropped.
+void FieldReader::TakeNumber() {
+  bool afterLineFeed = false;
+  for (;;) {
+    const char* stop = FindStop<0, '\n', '\r', ' ', ','>(pos_);
+    if (stop != pos_) {
+      Keep(pos_, stop);
+      afterLineFeed = false;
+    }
+    pos_ = stop;
+    if (*stop == 0) {
+      if (!PassZero()) return;
+    } else if (*stop == '\n') {
+      NoteLineFeed();
+      Keep(stop, ++pos_);
+      afterLineFeed = true;
+    } else if (*stop == '\r' && afterLineFeed) {
+      ++pos_;
+      afterLineFeed = false;
+    } else {
+      EndField();
+      return;
+    }
+  }
+}
+
+// After a quoted or number field: blanks, then a comma or a line end.
+void FieldReader::EndField() {
+  SkipBlanks();
+  const int next = Peek();
+  if (next == ',') {
+    ++pos_;
+  } else if (next == '\r') {
+    ++pos_;
+    ConsumeLineFeed();
+  }
+}
+
+void FieldReader::ConsumeLineFeed() {
+  if (Peek() == '\n') ++pos_;
+}
+
+void FieldReader::SkipBlanks() {
+  for (;;) {
+    while (*pos_ == ' ') ++pos_;
+    if (*pos_ != 0 || !PassZero()) return;
+  }
+}
+
+// The next byte of data, or -1 at end of data.
+int FieldReader::Peek() {
+  while (*pos_ == 0)
+    if (!PassZero()) return -1;
+  return static_cast<unsigned char>(*pos_);
+}
+
+// Steps over the byte 0 at pos_, or over the block's stop; false at end of data.
+bool FieldReader::PassZero() {
+  if (pos_ != end_) {
+    ++pos_;
+    return true;
+  }
+  return Refill();
+}
+
+bool FieldReader::Refill() {
+  if (lastBlock_) return false;
+  const char* last = end_;
+  while (last != block_.get() && last[-1] == 0) --last;
+  if (last != block_.get()) beforeBlock_ = last[-1];
+  char* data = block_.get();
+  pos_ = end_ = data;
+  data[0] = 0;  // a failing read leaves an empty block
+  lineStops_.Build(data, 0);
+  stopFrom_ = data;
+  stopIndex_ = 0;
+  blockStart_ = readFrom_;
+  if (!dataEnd_) FindDataEnd();
+  const std::uint64_t left = *dataEnd_ > readFrom_ ? *dataEnd_ - readFrom_ : 0;
+  const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, left));
+  const std::size_t size = want == 0 ? 0 : file_->ReadAt(readFrom_, data, want);
+  readFrom_ += size;
+  end_ = data + size;
+  data[size] = 0;
+  const bool endOfData = lineStops_.Build(data, size);
+  lastBlock_ = size == 0 || endOfData;
+  if (endOfData) {  // the data ends at the byte 26: the list is made again up to it
+    end_ = static_cast<const char*>(std::memchr(data, kEndOfData, size));
+    data[end_ - data] = 0;
+    lineStops_.Build(data, static_cast<std::size_t>(end_ - data));
+  }
+  return end_ != pos_;
+}
+
+// pos_ is at a line feed that belongs to the data.
+void FieldReader::NoteLineFeed() {
+  if (sawBareLineFeed_) return;
+  const char* before = pos_;
+  while (before != block_.get() && before[-1] == 0) --before;
+  sawBareLineFeed_ = (before == block_.get() ? beforeBlock_ : before[-1]) != '\r';
+}
+
+void FieldReader::Keep(const char* from, const char* to) {
+  const auto room = kMaxTextLength - field_.size();
+  const auto size = static_cast<std::size_t>(to - from);
+  field_.append(from, std::min(size, room));
+  if (size > room)
+    droppedNonBlank_ =
+        droppedNonBlank_ || std::any_of(from + room, to, [](char c) { return c != ' '; });
+}
+
+// Leading blanks and tabs never enter an unquoted field.
+void FieldReader::KeepUnquoted(const char* from, const char* to) {
+  if (field_.empty()) from = std::find_if_not(from, to, IsLeadingBlank);
+  Keep(from, to);
+}
+
+// Trailing blanks go, unless the field went on past its kept part.
+void FieldReader::TrimTrailingBlanks() {
+  if (droppedNonBlank_) return;
+  const auto last = field_.find_last_not_of(' ');
+  field_.resize(last == Text::npos ? 0 : last + 1);
+}
+
+}  // namespace clogstat

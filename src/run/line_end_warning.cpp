@@ -1,0 +1,31 @@
+#include "run/line_end_warning.h"
+
+#include <algorithm>
+#include <new>
+
+#include "text/diagnostic_text.h"
+
+namespace clogstat {
+
+// Nothing may leave a destructor: a file no longer open has nothing to
+// report, and a warning that finds no memory is dropped.
+LineEndWarning::~LineEndWarning() {
+  try {
+    Report();
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+void LineEndWarning::Report() {
+  if (!context_.files.SawBareLineFeed(fileNumber_)) return;
+  std::vector<Text>& warned = context_.warnedFiles;
+  if (std::find(warned.begin(), warned.end(), path_) != warned.end()) return;
+  warned.emplace_back(path_);
+  context_.platform.streams.WriteWarning(
+      Text("clogstat: ")
+          .append(ShownDosPath(path_))
+          .append(" has a line feed without a carriage return (saved by a Unix editor?); "
+                  "save it with CR LF line ends"));
+}
+
+}  // namespace clogstat

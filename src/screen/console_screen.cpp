@@ -1,0 +1,336 @@
+#include "screen/console_screen.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "text/credit_line.h"
+
+namespace clogstat {
+namespace {
+
+constexpr int kLabelColor = 14;      // yellow: the box, its texts and labels
+constexpr int kValueColor = 10;      // light green: values of the panel
+constexpr int kProcessedColor = 11;  // light cyan: the processed count
+constexpr int kBoxBackground = 9;    // shown as blue
+
+// A line of the box from column 1: a blank, the left end, 74 fill bytes, the
+// right end and, in the 78-byte lines, a closing blank.
+template <std::size_t N>
+struct BoxLine {
+  constexpr BoxLine(char left, char fill, char right) {
+    bytes[0] = ' ';
+    bytes[1] = left;
+    for (std::size_t i = 2; i < 76; ++i) bytes[i] = fill;
+    bytes[76] = right;
+    if constexpr (N == 78) bytes[77] = ' ';
+  }
+  constexpr operator std::string_view() const { return {bytes, N}; }
+  char bytes[N];
+};
+
+constexpr BoxLine<78> kTopLine{'\xC9', '\xCD', '\xBB'};
+constexpr BoxLine<78> kMiddleLine{'\xBA', ' ', '\xBA'};
+constexpr BoxLine<78> kBottomLine{'\xC8', '\xCD', '\xBC'};
+constexpr BoxLine<77> kSeparatorLine{'\xCC', '\xCD', '\xB9'};
+
+constexpr int kMiddleLines = 21;
+
+// The title lines, each centred from column 3 of its row.
+struct TitleLine {
+  int row;
+  std::string_view text;
+};
+constexpr TitleLine kTitleLines[] = {
+    {2, "Quillon Board Activity Chart Generator"},
+    {4, "For SpitFire v3.40"},
+    {6, kAuthorLine},
+    {8, kCreditLine},
+};
+constexpr int kSeparatorRows[] = {10, 17, 13};
+
+// The rows a remembered element covers.
+struct Rows {
+  int first;
+  int last;
+};
+constexpr Rows kClockPanelRows{21, 23};
+constexpr Rows kSearchingRows{12, 12};
+constexpr Rows kCurrentCallerRows{11, 13};
+
+std::uint8_t ColorsInForce(const Console& console) {
+  return Attribute(console.model().foreground, console.model().background);
+}
+
+// Whether the element's last drawing, of these values in the colours now in
+// force, still stands: nothing has written to its rows since.
+bool Stands(const Console& console, const DrawnElement& element, Rows rows, std::uint64_t shown) {
+  if (!element.drawn || element.shown != shown || element.colors != ColorsInForce(console))
+    return false;
+  for (int row = rows.first; row <= rows.last; ++row)
+    if (console.RowVersion(row) != element.rowVersions[row - rows.first]) return false;
+  return true;
+}
+
+void Remember(const Console& console, DrawnElement& element, Rows rows, std::uint64_t shown,
+              std::uint8_t colors) {
+  element = {true, shown, colors, {}};
+  for (int row = rows.first; row <= rows.last; ++row)
+    element.rowVersions[row - rows.first] = console.RowVersion(row);
+}
+
+std::uint64_t Packed(std::string_view time) {
+  std::uint64_t packed = 0;
+  std::memcpy(&packed, time.data(), std::min(time.size(), sizeof packed));
+  return packed;
+}
+
+std::uint64_t Packed(single number) { return std::bit_cast<std::uint32_t>(number); }
+
+void Labels(Console& console) { console.SetColors(kLabelColor, kBoxBackground); }
+void Values(Console& console) { console.SetColors(kValueColor, kBoxBackground); }
+
+// A label at its place, then its value in the value colours with a line end.
+void ShowTextField(Console& console, int row, int column, std::string_view label,
+                   std::string_view value) {
+  console.MoveCursor(row, column);
+  console.PrintText(label, LineEnd::Open);
+  Values(console);
+  console.PrintText(value, LineEnd::End);
+  Labels(console);
+}
+
+void ShowNumberField(Console& console, int row, int column, std::string_view label, single value) {
+  console.MoveCursor(row, column);
+  console.PrintText(label, LineEnd::Open);
+  Values(console);
+  console.PrintNumber(value, LineEnd::End);
+  Labels(console);
+}
+
+bool Skipped(const Context& context) { return context.platform.screen == Screen::Skipped; }
+
+constexpr std::string_view kSearchingLabel = "      Searching #";
+constexpr std::string_view kCurrentCallerLabel = " Current Caller #";
+constexpr std::string_view kLastDateLabel = "Last Date:      ";
+
+// The printed length of a whole number below 10^7, which prints as its
+// digits; 0 for any other value.
+int WholePrintedLength(single value) {
+  const single magnitude = std::fabs(value);
+  if (!(magnitude < 1e7f)) return 0;
+  auto whole = static_cast<std::uint32_t>(magnitude);
+  if (static_cast<single>(whole) != magnitude) return 0;
+  int length = 3;  // sign, one digit, blank
+  for (std::uint32_t power : {10, 100, 1000, 10000, 100000, 1000000}) length += whole >= power;
+  return length;
+}
+
+// The pending drawing, for an element that may be put off: a display shows
+// the screen and the panel's colours are in force. Its values are noted
+// before anything else draws, so the console applies them in time.
+PendingPanel* PutOff(Context& context) {
+  Console& console = context.console;
+  if (!console.Shown() || ColorsInForce(console) != Attribute(kLabelColor, kBoxBackground))
+    return nullptr;
+  console.Defer(context.screenMemo.pending);
+  return &context.screenMemo.pending;
+}
+
+void DrawClockPanelCells(Console& console, std::string_view time) {
+  console.MoveCursor(21, 2);
+  console.PrintText("\xCC\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB", LineEnd::End);
+  console.MoveCursor(22, 4);
+  console.PrintText(time, LineEnd::Open);
+  console.PrintText(" \xBA", LineEnd::End);
+  console.MoveCursor(23, 13);
+  console.PrintText("\xCA", LineEnd::End);
+}
+
+// "[", the count, "]" in the processed colours from row 12, column 62.
+void PrintProcessedCount(Console& console, single processedCount) {
+  console.MoveCursor(12, 62);
+  console.SetColors(kProcessedColor, kBoxBackground);
+  console.PrintText("[", LineEnd::Open);
+  console.PrintNumber(processedCount, LineEnd::Open);
+  console.PrintText("]", LineEnd::End);
+  Labels(console);
+}
+
+void DrawClockPanelNow(Context& context) {
+  Console& console = context.console;
+  console.Settle();
+  const std::string_view time = console.TimeOfDay();
+  DrawnElement& memo = context.screenMemo.clockPanel;
+  if (Stands(console, memo, kClockPanelRows, Packed(time))) {
+    console.MoveCursor(24, 1);
+    return;
+  }
+  const std::uint8_t colors = ColorsInForce(console);
+  DrawClockPanelCells(console, time);
+  Remember(console, memo, kClockPanelRows, Packed(time), colors);
+}
+
+void ShowSearchingNow(Context& context, single callerNumber) {
+  Console& console = context.console;
+  console.Settle();
+  DrawnElement& memo = context.screenMemo.searching;
+  if (Stands(console, memo, kSearchingRows, Packed(callerNumber))) {
+    Labels(console);
+    console.MoveCursor(13, 1);
+    return;
+  }
+  const std::uint8_t colors = ColorsInForce(console);
+  ShowNumberField(console, 12, 32, kSearchingLabel, callerNumber);
+  Remember(console, memo, kSearchingRows, Packed(callerNumber), colors);
+}
+
+// When its labels and the separator still stand, only the numbers are written.
+void ShowCurrentCallerNow(Context& context, single callerNumber, single processedCount) {
+  DrawClockPanelNow(context);
+  Console& console = context.console;
+  DrawnElement& memo = context.screenMemo.currentCaller;
+  const bool labelsStand = Stands(console, memo, kCurrentCallerRows, 0);
+  const std::uint8_t colors = ColorsInForce(console);
+  if (labelsStand) {
+    console.MoveCursor(12, 49);
+    Values(console);
+    console.PrintNumber(callerNumber, LineEnd::End);
+  } else {
+    ShowNumberField(console, 12, 32, kCurrentCallerLabel, callerNumber);
+    console.MoveCursor(11, 60);
+    console.PrintText("PROCESSED:", LineEnd::End);
+  }
+  PrintProcessedCount(console, processedCount);
+  if (labelsStand)
+    console.MoveCursor(14, 1);
+  else
+    console.PrintText(kSeparatorLine, LineEnd::End);
+  Remember(console, memo, kCurrentCallerRows, 0, colors);
+}
+
+}  // namespace
+
+// Each part once, in the panel's colours; the parts' cells do not overlap.
+void PendingPanel::Apply(Console& console) {
+  if (clockPanel) DrawClockPanelCells(console, console.TimeOfDay());
+  if (label != CallerLabel::None) {
+    console.MoveCursor(12, 32);
+    console.PrintText(label == CallerLabel::Searching ? kSearchingLabel : kCurrentCallerLabel,
+                      LineEnd::Open);
+  }
+  Values(console);
+  for (int i = 0; i < callerNumbers.count; ++i) {
+    console.MoveCursor(12, 49);
+    console.PrintNumber(callerNumbers.values[i], LineEnd::End);
+  }
+  for (int i = 0; i < processedCounts.count; ++i)
+    PrintProcessedCount(console, processedCounts.values[i]);
+  Labels(console);
+  if (lastDate.written) ShowTextField(console, 12, 4, kLastDateLabel, lastDate.Shown());
+  if (processedLabels) {
+    console.MoveCursor(11, 60);
+    console.PrintText("PROCESSED:", LineEnd::End);
+    console.MoveCursor(13, 1);
+    console.PrintText(kSeparatorLine, LineEnd::End);
+  }
+  console.MoveCursor(cursorRow, 1);
+  *this = {};
+}
+
+void ShowTitleScreen(Context& context) {
+  if (Skipped(context)) return;
+  Console& console = context.console;
+  console.ClearScreen();
+  Labels(console);
+  console.MoveCursor(1, 1);
+  console.PrintText(kTopLine, LineEnd::End);
+  for (int i = 0; i < kMiddleLines; ++i) console.PrintText(kMiddleLine, LineEnd::End);
+  console.PrintText(kBottomLine, LineEnd::End);
+  for (const TitleLine& line : kTitleLines) {
+    console.MoveCursor(line.row, 3);
+    PrintCentered(context, line.text);
+  }
+  for (int row : kSeparatorRows) {
+    console.MoveCursor(row, 1);
+    console.PrintText(kSeparatorLine, LineEnd::End);
+  }
+  DrawClockPanel(context);
+}
+
+void PrintCentered(Context& context, std::string_view text) {
+  // INT((75 - L) / 2): the floor, so a text of 75 or more gets no blanks.
+  const int room = 75 - static_cast<int>(text.size());
+  if (room > 0) context.console.PrintBlanks(room / 2);
+  context.console.PrintText(text, LineEnd::End);
+}
+
+void DrawClockPanel(Context& context) {
+  if (Skipped(context)) return;
+  Console& console = context.console;
+  if (PendingPanel* pending = PutOff(context)) {
+    pending->clockPanel = true;
+    pending->cursorRow = 24;
+  } else {
+    DrawClockPanelNow(context);
+  }
+  console.ShowIfDue();
+}
+
+void ShowStartInfo(Context& context, std::string_view startDate, single startCaller) {
+  if (Skipped(context)) return;
+  ShowTextField(context.console, 11, 4, "Starting Date:  ", startDate);
+  ShowNumberField(context.console, 11, 32, "Starting Caller #", startCaller);
+  context.console.ShowIfDue();
+}
+
+void ShowSearching(Context& context, single callerNumber) {
+  if (Skipped(context)) return;
+  const int length = WholePrintedLength(callerNumber);
+  PendingPanel* pending = length > 0 ? PutOff(context) : nullptr;
+  if (pending) {
+    pending->label = PendingPanel::CallerLabel::Searching;
+    pending->callerNumbers.Add(callerNumber, length);
+    pending->cursorRow = 13;
+  } else {
+    ShowSearchingNow(context, callerNumber);
+  }
+  context.console.ShowIfDue();
+}
+
+// Called for every caller record with new numbers.
+void ShowCurrentCaller(Context& context, single callerNumber, single processedCount) {
+  if (Skipped(context)) return;
+  const int callerLength = WholePrintedLength(callerNumber);
+  const int processedLength = WholePrintedLength(processedCount);
+  Console& console = context.console;
+  PendingPanel* pending = callerLength > 0 && processedLength > 0 ? PutOff(context) : nullptr;
+  if (pending) {
+    pending->clockPanel = true;
+    pending->label = PendingPanel::CallerLabel::Current;
+    pending->callerNumbers.Add(callerNumber, callerLength);
+    pending->processedCounts.Add(processedCount, processedLength);
+    pending->processedLabels = true;
+    pending->cursorRow = 14;
+  } else {
+    ShowCurrentCallerNow(context, callerNumber, processedCount);
+  }
+  console.ShowIfDue();
+}
+
+void ShowLastDate(Context& context, std::string_view lastDate) {
+  if (Skipped(context)) return;
+  Console& console = context.console;
+  PendingPanel* pending = lastDate.size() <= PendingText::kRoom ? PutOff(context) : nullptr;
+  if (pending) {
+    pending->lastDate.Add(lastDate);
+    pending->cursorRow = 13;
+  } else {
+    ShowTextField(console, 12, 4, kLastDateLabel, lastDate);
+  }
+  console.ShowIfDue();
+}
+
+}  // namespace clogstat

@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include "screen/console_screen.h"
+#include "support/captured_streams.h"
+#include "support/fixed_clock.h"
+#include "support/memory_file_system.h"
+
+namespace clogstat {
+namespace {
+
+// A run that nothing shows draws nothing: the scan's calls leave the screen blank.
+TEST(SkippedScreen, ElementsDrawNothing) {
+  MemoryFileSystem fileSystem;
+  testing::FixedClock clock;
+  testing::CapturedStreams streams;
+  Context context({fileSystem, clock, streams, nullptr, Screen::Skipped});
+  ShowTitleScreen(context);
+  ShowStartInfo(context, "06-01-94", 1041);
+  ShowSearching(context, 1041);
+  ShowCurrentCaller(context, 1042, 1);
+  ShowLastDate(context, "06-02-94");
+  DrawClockPanel(context);
+  for (int row = 1; row <= ScreenModel::kRows; ++row)
+    for (int column = 1; column <= ScreenModel::kColumns; ++column)
+      ASSERT_EQ(context.console.model().At(row, column), (Cell{' ', 7, 0})) << row << "," << column;
+}
+
+}  // namespace
+}  // namespace clogstat

@@ -1,0 +1,49 @@
+#include "text/diagnostic_text.h"
+
+#include <cstdint>
+
+#include "text/cp437.h"
+
+namespace clogstat {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+bool IsControl(std::uint8_t byte) { return byte < 32 || byte == 127; }
+
+void AppendEscaped(std::string& shown, std::uint8_t byte) {
+  shown.append("\\x").push_back(kHexDigits[byte >> 4]);
+  shown.push_back(kHexDigits[byte & 15]);
+}
+
+}  // namespace
+
+std::string ShownDosPath(std::string_view path) {
+  std::string shown;
+  for (const char c : path) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (IsControl(byte)) {
+      AppendEscaped(shown, byte);
+    } else if (byte < 128) {
+      shown.push_back(c);
+    } else {
+      shown.append(Cp437Glyph(byte));
+    }
+  }
+  return shown;
+}
+
+std::string ShownHostPath(std::string_view path) {
+  std::string shown;
+  for (const char c : path) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (IsControl(byte)) {
+      AppendEscaped(shown, byte);
+    } else {
+      shown.push_back(c);
+    }
+  }
+  return shown;
+}
+
+}  // namespace clogstat

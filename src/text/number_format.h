@@ -1,0 +1,20 @@
+#pragma once
+// The text forms of numbers, as the console and every written file show them.
+
+#include "text/number.h"
+#include "text/text.h"
+
+namespace clogstat {
+
+// The number text: "-" or a blank, then at most 7 significant digits, in
+// exponent form ("1.234568E+07", "1E-08") beyond the limits. A value that is
+// not finite raises "Overflow" (no stored single is one).
+Text FormatNumber(single value);
+// The number text followed by one blank: the form of every printed number.
+Text FormatPrintedNumber(single value);
+
+// The general rule alone, without the shortcut for whole numbers below 10^7;
+// FormatNumber gives the same bytes. For the tests of that shortcut.
+Text FormatNumberGeneral(single value);
+
+}  // namespace clogstat
