@@ -1,14 +1,13 @@
 #include "platform/host_errors.h"
 
 #include <cerrno>
-#include <utility>
 
 namespace clogstat {
 namespace {
 
 // A missing file is 53 here; the file system itself tells a missing
 // directory (76) apart while it resolves a path.
-constexpr std::pair<int, FailureCode> kHostErrors[] = {
+constexpr HostErrorRow<int> kHostErrors[] = {
     {ENOENT, FailureCode::FileNotFound},
     {ENOTDIR, FailureCode::PathNotFound},
     {EISDIR, FailureCode::PathFileAccessError},
@@ -29,11 +28,7 @@ constexpr std::pair<int, FailureCode> kHostErrors[] = {
 
 }  // namespace
 
-FailureCode HostErrorFailure(int hostError) {
-  for (const auto& [error, failure] : kHostErrors)
-    if (error == hostError) return failure;
-  return FailureCode::DeviceIoError;
-}
+FailureCode HostErrorFailure(int hostError) { return LookUpHostError(kHostErrors, hostError); }
 
 void RaiseHostError(int hostError, const char* file, int line) {
   Raise(HostErrorFailure(hostError), file, line);

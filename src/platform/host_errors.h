@@ -3,9 +3,26 @@
 // real file system and for its in-memory twin, so a failure injected in a
 // test raises what the host would.
 
+#include <cstddef>
+
 #include "text/failure.h"
 
 namespace clogstat {
+
+// One row of a host's table of errors: each host keeps its table in this
+// form, and an error missing from it is a device error.
+template <typename Error>
+struct HostErrorRow {
+  Error error;
+  FailureCode failure;
+};
+
+template <typename Error, std::size_t kRows>
+FailureCode LookUpHostError(const HostErrorRow<Error> (&table)[kRows], Error error) {
+  for (const auto& row : table)
+    if (row.error == error) return row.failure;
+  return FailureCode::DeviceIoError;
+}
 
 // The failure of a host error number; an unknown number is a device error.
 FailureCode HostErrorFailure(int hostError);

@@ -16,8 +16,9 @@ namespace clogstat {
 // does not have.
 using DriveRoots = std::array<std::string, 26>;
 
-// $CLOGSTAT_DRIVE_X for drive X when set and not empty; C: is otherwise the
-// working directory. Relative roots are taken from the working directory.
+// $CLOGSTAT_DRIVE_X for drive X when set and not empty; otherwise the
+// host's own root of the drive, if any (on POSIX hosts only C:, the working
+// directory). Relative roots are taken from the working directory.
 DriveRoots DriveRootsFromEnvironment();
 
 // How long a run waits for the run lock that another run holds.

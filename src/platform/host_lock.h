@@ -1,6 +1,6 @@
 #pragma once
-// The run lock on the host: an exclusive flock on a file that is created
-// empty when missing and never removed.
+// The run lock on the host: an exclusive lock (flock, LockFileEx) on a
+// file that is created empty when missing and never removed.
 
 #include <chrono>
 #include <memory>

@@ -1,17 +1,16 @@
 #pragma once
-// How a run ends when the host ends it. SIGINT, SIGTERM and SIGHUP end the
-// program at once with status 128 + the signal's number: the temporary
-// files being written are removed (the files they would replace stay as
-// they were) and the terminal is left sane. SIGXFSZ and SIGPIPE are
-// ignored, so a file-size limit fails the write (EFBIG, "Disk full") and a
-// closed standard output only loses what is written to it. Running out of
-// memory anywhere, also where no exception may pass (a destructor), leaves
-// the same way with one line on standard error and status 1.
+// How a run ends when the host ends it. SIGINT, SIGTERM and SIGHUP (on
+// Windows, Ctrl+C and Ctrl+Break, as SIGINT) end the program at once with
+// status 128 + the signal's number: the temporary files being written are
+// removed (the files they would replace stay as they were) and the terminal
+// is left sane. SIGXFSZ and SIGPIPE are ignored, so a file-size limit fails
+// the write (EFBIG, "Disk full") and a closed standard output only loses
+// what is written to it. Running out of memory anywhere, also where no
+// exception may pass (a destructor), leaves the same way with one line on
+// standard error and status 1.
 //
-// The handler is async-signal-safe: it reads a fixed table of paths and
-// flags, each entry filled before it is marked live.
-
-#include <termios.h>
+// The handler reads only a fixed table of paths and flags, each entry
+// filled before it is marked live, so it may run at any moment.
 
 #include <string>
 
@@ -38,13 +37,5 @@ class SignalRemovedFile {
  private:
   int slot_;
 };
-
-// The program has written to the terminal's screen: an end by a signal
-// resets its attributes and shows the cursor, as the display does at exit.
-void NoteTerminalDrawn(bool drawn);
-
-// While set, standard input is in the modes the stop's pause uses to take a
-// key; an end by a signal puts back these, the modes it had before.
-void NoteTerminalModes(const termios* before);
 
 }  // namespace clogstat

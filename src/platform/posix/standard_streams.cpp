@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/host_platform.h"
-#include "platform/host_signals.h"
+#include "platform/posix/terminal_notes.h"
 
 namespace clogstat {
 namespace {

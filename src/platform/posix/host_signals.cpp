@@ -1,4 +1,5 @@
 #include "platform/host_signals.h"
+#include "platform/posix/terminal_notes.h"
 
 #include <limits.h>
 #include <signal.h>

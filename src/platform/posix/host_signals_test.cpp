@@ -2,6 +2,7 @@
 // then meets the signal or the lack of memory.
 
 #include "platform/host_signals.h"
+#include "platform/posix/terminal_notes.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
