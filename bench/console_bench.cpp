@@ -9,7 +9,7 @@
 
 #include "platform/host_platform.h"
 #include "platform/terminal_display.h"
-#include "screen/console_screen.h"
+#include "run/context.h"
 #include "support/memory_file_system.h"
 
 namespace clogstat {
@@ -27,14 +27,14 @@ std::int64_t MonotonicMilliseconds() {
 }
 
 // The real clock, headless (range 0) or with a terminal display (range 1).
-struct Screen {
-  explicit Screen(const benchmark::State& state)
+struct DrawnScreen {
+  explicit DrawnScreen(const benchmark::State& state)
       : display(state.range(0) ? std::make_unique<TerminalDisplay>(std::make_unique<NullSink>(),
                                                                    MonotonicMilliseconds)
                                : nullptr),
         context({files, *clock, *streams, display.get()}) {
-    ShowTitleScreen(context);
-    ShowStartInfo(context, "06-01-94", 1000);
+    context.screen.ShowTitleScreen();
+    context.screen.ShowStartInfo("06-01-94", 1000);
   }
   MemoryFileSystem files;
   std::unique_ptr<Clock> clock = MakeSystemClock();
@@ -44,23 +44,23 @@ struct Screen {
 };
 
 void BM_ResumeSearchRecord(benchmark::State& state) {
-  Screen screen(state);
+  DrawnScreen screen(state);
   single caller = 1000;
   int record = 0;
   for (auto _ : state) {
-    DrawClockPanel(screen.context);
+    screen.context.screen.DrawClockPanel();
     if (++record % 9 == 0) ++caller;  // a caller record in about nine
-    ShowSearching(screen.context, caller);
+    screen.context.screen.ShowSearching(caller);
   }
 }
 BENCHMARK(BM_ResumeSearchRecord)->Arg(0)->Arg(1);
 
 void BM_CallerRecord(benchmark::State& state) {
-  Screen screen(state);
+  DrawnScreen screen(state);
   single caller = 1000;
   for (auto _ : state) {
     ++caller;
-    ShowCurrentCaller(screen.context, caller, caller - 1000);
+    screen.context.screen.ShowCurrentCaller(caller, caller - 1000);
   }
 }
 BENCHMARK(BM_CallerRecord)->Arg(0)->Arg(1);

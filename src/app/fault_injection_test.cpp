@@ -293,7 +293,6 @@ class WatchedRun {
     copy.totals = c.totals;
     copy.scan = c.scan;
     copy.scale = c.scale;
-    copy.rowColorStep = c.rowColorStep;
     try {
       fileSystem.AddDirectory(c.board.displayDir);
       ProgramStages().writeBulletin(copy, style);

@@ -12,7 +12,7 @@ Stages ProgramStages() {
   return {
       .loadConfiguration = LoadConfiguration,
       .configurationRecovery = ConfigurationRecovery,
-      .showTitleScreen = ShowTitleScreen,
+      .showTitleScreen = [](Context& context) { context.screen.ShowTitleScreen(); },
       .loadState = LoadState,
       .createState = CreateState,
       .scanCallersLog = ScanCallersLog,

@@ -56,11 +56,12 @@ Text BulletinPath(const Context& context, BulletinStyle style) {
   return JoinText(JoinText(board.displayDir, "\\"), name);
 }
 
-void NextRowColor(Context& context, BulletinStyle style) {
+// The step runs 1 to 12 and round again; it is 0 before the first row.
+void NextRowColor(Context& context, BulletinStyle style, int& step) {
   if (style == BulletinStyle::Plain) return;
-  ++context.rowColorStep;
-  Write(context, kRowColors[context.rowColorStep - 1]);
-  if (context.rowColorStep == static_cast<int>(std::size(kRowColors))) context.rowColorStep = 0;
+  ++step;
+  Write(context, kRowColors[step - 1]);
+  if (step == static_cast<int>(std::size(kRowColors))) step = 0;
 }
 
 void WriteHeaderLine(Context& context, BulletinStyle style) {
@@ -110,13 +111,17 @@ void WriteRow(Context& context, const BulletinRow& row, single value) {
 
 // The colour test comes first and apart from the row test: a row written
 // without a colour of its own shows in the colour of the row before it, and
-// a colour whose row is left out stands at the start of the next line.
+// a colour whose row is left out stands at the start of the next line. The
+// colour bulletin is written once per run, so its cycle always opens with
+// step 1 at the Total callers row.
 void WriteRows(Context& context, BulletinStyle style,
                const std::array<single, kBulletinRows>& values) {
+  int colorStep = 0;
   for (int i = 0; i < kBulletinRows; ++i) {
     const BulletinRow& row = kBulletinRowTable[i];
     const single value = values[i];
-    if (row.colorAdvance == RowColorAdvance::Always || value > 0) NextRowColor(context, style);
+    if (row.colorAdvance == RowColorAdvance::Always || value > 0)
+      NextRowColor(context, style, colorStep);
     if (row.written == RowWritten::Always || value >= 1) WriteRow(context, row, value);
   }
 }

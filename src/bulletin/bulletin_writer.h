@@ -10,8 +10,8 @@ namespace clogstat {
 // Writes displayDir + "\" + the style's file name completely under file
 // number 1 and closes it. An empty lastDate becomes today's date (mm-dd-yy)
 // first, so both bulletins show the same date. In the Color style the rows
-// move context.rowColorStep, which lives for the whole run. Any failure to
-// create, write or close the file is raised; nothing is caught here.
+// move through the colour cycle from its first step. Any failure to create,
+// write or close the file is raised; nothing is caught here.
 void WriteBulletin(Context& context, BulletinStyle style);
 
 }  // namespace clogstat

@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/screen_memo.h"
 #include "files/file_table.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/file_system.h"
 #include "platform/standard_streams.h"
+#include "run/warnings.h"
 #include "screen/console.h"
+#include "screen/console_screen.h"
 #include "text/number.h"
 #include "text/text.h"
 
@@ -106,11 +107,6 @@ struct LogPosition {
 
 enum class BulletinStyle { Plain, Color };
 
-// Whether the title box and the progress panel are drawn at all: a run whose
-// standard output is no terminal (a cron job) has nothing that would show
-// them, and the scan then pays nothing for them.
-enum class Screen { Drawn, Skipped };
-
 struct Platform {
   FileSystem& fileSystem;
   Clock& clock;
@@ -121,7 +117,11 @@ struct Platform {
 
 struct Context {
   explicit Context(const Platform& host)
-      : platform(host), files(host.fileSystem), console(host.clock, host.display) {}
+      : platform(host),
+        warnings(host.streams),
+        files(host.fileSystem),
+        console(host.clock, host.display),
+        screen(console, platform.screen) {}
 
   Platform platform;
   BoardConfig board;
@@ -130,11 +130,10 @@ struct Context {
   GraphScale scale;
   std::uint32_t loadedStateCrc = 0;  // of the state file's bytes as LoadState found them
   LogPosition readingEnd;            // this run's, for the position file
-  int rowColorStep = 0;  // the colour bulletin's row colour cycle, 0 to 12
-  std::vector<Text> warnedFiles;  // named in a line-end warning already (once per run)
+  Warnings warnings;
   FileTable files;
   Console console;
-  ScreenMemo screenMemo;  // what the progress panel drew last, to skip redraws that change nothing
+  ConsoleScreen screen;  // the title box and the progress panel on the console
 };
 
 }  // namespace clogstat

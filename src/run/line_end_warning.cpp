@@ -18,14 +18,9 @@ LineEndWarning::~LineEndWarning() {
 
 void LineEndWarning::Report() {
   if (!context_.files.SawBareLineFeed(fileNumber_)) return;
-  std::vector<Text>& warned = context_.warnedFiles;
-  if (std::find(warned.begin(), warned.end(), path_) != warned.end()) return;
-  warned.emplace_back(path_);
-  context_.platform.streams.WriteWarning(
-      Text("clogstat: ")
-          .append(ShownDosPath(path_))
-          .append(" has a line feed without a carriage return (saved by a Unix editor?); "
-                  "save it with CR LF line ends"));
+  context_.warnings.WarnOnce(
+      path_, ShownDosPath(path_).append(" has a line feed without a carriage return (saved by a "
+                                         "Unix editor?); save it with CR LF line ends"));
 }
 
 }  // namespace clogstat

@@ -60,7 +60,7 @@ void UpdateLastDate(Context& context, std::string_view record, int p) {
   const std::string_view date = LogColumn(record, p + 22, 8);
   if (SameText(date, context.scan.lastDate)) return;
   context.scan.lastDate.assign(date);
-  ShowLastDate(context, context.scan.lastDate);
+  context.screen.ShowLastDate(context.scan.lastDate);
 }
 
 }  // namespace clogstat

@@ -29,10 +29,6 @@ Text LogPath(const Context& context) { return JoinText(context.board.workDir, "\
 // The number text without the blank that stands for its sign.
 Text Unsigned(Text number) { return number.starts_with(' ') ? number.substr(1) : number; }
 
-void Warn(Context& context, std::string_view warning) {
-  context.platform.streams.WriteWarning(Text("clogstat: ").append(warning));
-}
-
 // Records up to and including the caller record of resumeTarget, from the
 // caller number seen so far. The test follows every record, so until the
 // first caller record that number stands and the search goes on. The number
@@ -44,15 +40,15 @@ void ResumeSearch(Context& context, single seen) {
   try {
     for (;;) {
       const std::string_view record = context.files.ReadTextView(kLog);
-      DrawClockPanel(context);
+      context.screen.DrawClockPanel();
       if (IsCallerRecord(record)) seen = CallerNumber(record);
       if (seen == context.scan.resumeTarget) break;
-      ShowSearching(context, seen);
+      context.screen.ShowSearching(seen);
     }
   } catch (const RunFailure& failure) {
     if (failure.code() == FailureCode::InputPastEndOfFile) {
       context.totals.lastCaller = seen;
-      Warn(context, Text("caller ")
+      context.warnings.Warn(Text("caller ")
                         .append(Unsigned(FormatNumber(context.scan.resumeTarget)))
                         .append(" to resume at is not in ")
                         .append(ShownDosPath(LogPath(context)))
@@ -71,7 +67,7 @@ bool TakeStartValues(Context& context) {
   ScanState& scan = context.scan;
   scan.startDate = startDate;
   scan.startCaller = UnpaddedCallerNumber(second);
-  ShowStartInfo(context, scan.startDate, scan.startCaller);
+  context.screen.ShowStartInfo(scan.startDate, scan.startCaller);
   return IsCallerRecord(second);
 }
 
@@ -135,7 +131,7 @@ void EndScan(Context& context) {
     const std::uint64_t window = std::min(end.end, kPositionWindow);
     end.logCrc = Crc32(files.ReadBytes(kLog, end.end - window, window));
   } else {
-    Warn(context, ShownDosPath(LogPath(context)).append(" does not exist; nothing was counted"));
+    context.warnings.Warn(ShownDosPath(LogPath(context)).append(" does not exist; nothing was counted"));
   }
   files.CloseAllFiles();
   SaveState(context);

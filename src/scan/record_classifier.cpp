@@ -159,7 +159,7 @@ single ProcessedCount(single lastCaller, single startCaller) {
 void HandleCallerLine(Context& context, std::string_view record) {
   single& lastCaller = context.totals.lastCaller;
   lastCaller = CallerNumber(record);
-  ShowCurrentCaller(context, lastCaller, ProcessedCount(lastCaller, context.scan.startCaller));
+  context.screen.ShowCurrentCaller(lastCaller, ProcessedCount(lastCaller, context.scan.startCaller));
 }
 
 // Every record other than a caller record raises a slot, without a branch

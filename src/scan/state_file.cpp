@@ -93,9 +93,8 @@ void CreateState(Context& context) {
   FileTable& files = context.files;
   files.CloseAllFiles();
   if (KeepUnreadableState(files)) {
-    context.platform.streams.WriteWarning(
-        Text("clogstat: ")
-            .append(kStatePath)
+    context.warnings.Warn(
+        Text(kStatePath)
             .append(" did not read as 19 numbers and was written anew; its old bytes are kept in ")
             .append(kBadStatePath));
   }

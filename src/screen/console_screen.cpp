@@ -1,10 +1,8 @@
 #include "screen/console_screen.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 
 #include "text/credit_line.h"
 
@@ -51,43 +49,9 @@ constexpr TitleLine kTitleLines[] = {
 };
 constexpr int kSeparatorRows[] = {10, 17, 13};
 
-// The rows a remembered element covers.
-struct Rows {
-  int first;
-  int last;
-};
-constexpr Rows kClockPanelRows{21, 23};
-constexpr Rows kSearchingRows{12, 12};
-constexpr Rows kCurrentCallerRows{11, 13};
-
 std::uint8_t ColorsInForce(const Console& console) {
   return Attribute(console.model().foreground, console.model().background);
 }
-
-// Whether the element's last drawing, of these values in the colours now in
-// force, still stands: nothing has written to its rows since.
-bool Stands(const Console& console, const DrawnElement& element, Rows rows, std::uint64_t shown) {
-  if (!element.drawn || element.shown != shown || element.colors != ColorsInForce(console))
-    return false;
-  for (int row = rows.first; row <= rows.last; ++row)
-    if (console.RowVersion(row) != element.rowVersions[row - rows.first]) return false;
-  return true;
-}
-
-void Remember(const Console& console, DrawnElement& element, Rows rows, std::uint64_t shown,
-              std::uint8_t colors) {
-  element = {true, shown, colors, {}};
-  for (int row = rows.first; row <= rows.last; ++row)
-    element.rowVersions[row - rows.first] = console.RowVersion(row);
-}
-
-std::uint64_t Packed(std::string_view time) {
-  std::uint64_t packed = 0;
-  std::memcpy(&packed, time.data(), std::min(time.size(), sizeof packed));
-  return packed;
-}
-
-std::uint64_t Packed(single number) { return std::bit_cast<std::uint32_t>(number); }
 
 void Labels(Console& console) { console.SetColors(kLabelColor, kBoxBackground); }
 void Values(Console& console) { console.SetColors(kValueColor, kBoxBackground); }
@@ -110,8 +74,6 @@ void ShowNumberField(Console& console, int row, int column, std::string_view lab
   Labels(console);
 }
 
-bool Skipped(const Context& context) { return context.platform.screen == Screen::Skipped; }
-
 constexpr std::string_view kSearchingLabel = "      Searching #";
 constexpr std::string_view kCurrentCallerLabel = " Current Caller #";
 constexpr std::string_view kLastDateLabel = "Last Date:      ";
@@ -126,17 +88,6 @@ int WholePrintedLength(single value) {
   int length = 3;  // sign, one digit, blank
   for (std::uint32_t power : {10, 100, 1000, 10000, 100000, 1000000}) length += whole >= power;
   return length;
-}
-
-// The pending drawing, for an element that may be put off: a display shows
-// the screen and the panel's colours are in force. Its values are noted
-// before anything else draws, so the console applies them in time.
-PendingPanel* PutOff(Context& context) {
-  Console& console = context.console;
-  if (!console.Shown() || ColorsInForce(console) != Attribute(kLabelColor, kBoxBackground))
-    return nullptr;
-  console.Defer(context.screenMemo.pending);
-  return &context.screenMemo.pending;
 }
 
 void DrawClockPanelCells(Console& console, std::string_view time) {
@@ -159,56 +110,17 @@ void PrintProcessedCount(Console& console, single processedCount) {
   Labels(console);
 }
 
-void DrawClockPanelNow(Context& context) {
-  Console& console = context.console;
+void ShowSearchingNow(Console& console, single callerNumber) {
   console.Settle();
-  const std::string_view time = console.TimeOfDay();
-  DrawnElement& memo = context.screenMemo.clockPanel;
-  if (Stands(console, memo, kClockPanelRows, Packed(time))) {
-    console.MoveCursor(24, 1);
-    return;
-  }
-  const std::uint8_t colors = ColorsInForce(console);
-  DrawClockPanelCells(console, time);
-  Remember(console, memo, kClockPanelRows, Packed(time), colors);
-}
-
-void ShowSearchingNow(Context& context, single callerNumber) {
-  Console& console = context.console;
-  console.Settle();
-  DrawnElement& memo = context.screenMemo.searching;
-  if (Stands(console, memo, kSearchingRows, Packed(callerNumber))) {
-    Labels(console);
-    console.MoveCursor(13, 1);
-    return;
-  }
-  const std::uint8_t colors = ColorsInForce(console);
   ShowNumberField(console, 12, 32, kSearchingLabel, callerNumber);
-  Remember(console, memo, kSearchingRows, Packed(callerNumber), colors);
 }
 
-// When its labels and the separator still stand, only the numbers are written.
-void ShowCurrentCallerNow(Context& context, single callerNumber, single processedCount) {
-  DrawClockPanelNow(context);
-  Console& console = context.console;
-  DrawnElement& memo = context.screenMemo.currentCaller;
-  const bool labelsStand = Stands(console, memo, kCurrentCallerRows, 0);
-  const std::uint8_t colors = ColorsInForce(console);
-  if (labelsStand) {
-    console.MoveCursor(12, 49);
-    Values(console);
-    console.PrintNumber(callerNumber, LineEnd::End);
-  } else {
-    ShowNumberField(console, 12, 32, kCurrentCallerLabel, callerNumber);
-    console.MoveCursor(11, 60);
-    console.PrintText("PROCESSED:", LineEnd::End);
-  }
+void ShowCurrentCallerNow(Console& console, single callerNumber, single processedCount) {
+  ShowNumberField(console, 12, 32, kCurrentCallerLabel, callerNumber);
+  console.MoveCursor(11, 60);
+  console.PrintText("PROCESSED:", LineEnd::End);
   PrintProcessedCount(console, processedCount);
-  if (labelsStand)
-    console.MoveCursor(14, 1);
-  else
-    console.PrintText(kSeparatorLine, LineEnd::End);
-  Remember(console, memo, kCurrentCallerRows, 0, colors);
+  console.PrintText(kSeparatorLine, LineEnd::End);
 }
 
 }  // namespace
@@ -240,73 +152,85 @@ void PendingPanel::Apply(Console& console) {
   *this = {};
 }
 
-void ShowTitleScreen(Context& context) {
-  if (Skipped(context)) return;
-  Console& console = context.console;
-  console.ClearScreen();
-  Labels(console);
-  console.MoveCursor(1, 1);
-  console.PrintText(kTopLine, LineEnd::End);
-  for (int i = 0; i < kMiddleLines; ++i) console.PrintText(kMiddleLine, LineEnd::End);
-  console.PrintText(kBottomLine, LineEnd::End);
+// The pending drawing, for an element that may be put off: a display shows
+// the screen and the panel's colours are in force. Its values are noted
+// before anything else draws, so the console applies them in time.
+PendingPanel* ConsoleScreen::PutOff() {
+  if (!console_.Shown() || ColorsInForce(console_) != Attribute(kLabelColor, kBoxBackground))
+    return nullptr;
+  console_.Defer(pending_);
+  return &pending_;
+}
+
+void ConsoleScreen::DrawClockPanelNow() {
+  console_.Settle();
+  DrawClockPanelCells(console_, console_.TimeOfDay());
+}
+
+void ConsoleScreen::ShowTitleScreen() {
+  if (Skipped()) return;
+  console_.ClearScreen();
+  Labels(console_);
+  console_.MoveCursor(1, 1);
+  console_.PrintText(kTopLine, LineEnd::End);
+  for (int i = 0; i < kMiddleLines; ++i) console_.PrintText(kMiddleLine, LineEnd::End);
+  console_.PrintText(kBottomLine, LineEnd::End);
   for (const TitleLine& line : kTitleLines) {
-    console.MoveCursor(line.row, 3);
-    PrintCentered(context, line.text);
+    console_.MoveCursor(line.row, 3);
+    PrintCentered(console_, line.text);
   }
   for (int row : kSeparatorRows) {
-    console.MoveCursor(row, 1);
-    console.PrintText(kSeparatorLine, LineEnd::End);
+    console_.MoveCursor(row, 1);
+    console_.PrintText(kSeparatorLine, LineEnd::End);
   }
-  DrawClockPanel(context);
+  DrawClockPanel();
 }
 
-void PrintCentered(Context& context, std::string_view text) {
+void PrintCentered(Console& console, std::string_view text) {
   // INT((75 - L) / 2): the floor, so a text of 75 or more gets no blanks.
   const int room = 75 - static_cast<int>(text.size());
-  if (room > 0) context.console.PrintBlanks(room / 2);
-  context.console.PrintText(text, LineEnd::End);
+  if (room > 0) console.PrintBlanks(room / 2);
+  console.PrintText(text, LineEnd::End);
 }
 
-void DrawClockPanel(Context& context) {
-  if (Skipped(context)) return;
-  Console& console = context.console;
-  if (PendingPanel* pending = PutOff(context)) {
+void ConsoleScreen::DrawClockPanel() {
+  if (Skipped()) return;
+  if (PendingPanel* pending = PutOff()) {
     pending->clockPanel = true;
     pending->cursorRow = 24;
   } else {
-    DrawClockPanelNow(context);
+    DrawClockPanelNow();
   }
-  console.ShowIfDue();
+  console_.ShowIfDue();
 }
 
-void ShowStartInfo(Context& context, std::string_view startDate, single startCaller) {
-  if (Skipped(context)) return;
-  ShowTextField(context.console, 11, 4, "Starting Date:  ", startDate);
-  ShowNumberField(context.console, 11, 32, "Starting Caller #", startCaller);
-  context.console.ShowIfDue();
+void ConsoleScreen::ShowStartInfo(std::string_view startDate, single startCaller) {
+  if (Skipped()) return;
+  ShowTextField(console_, 11, 4, "Starting Date:  ", startDate);
+  ShowNumberField(console_, 11, 32, "Starting Caller #", startCaller);
+  console_.ShowIfDue();
 }
 
-void ShowSearching(Context& context, single callerNumber) {
-  if (Skipped(context)) return;
+void ConsoleScreen::ShowSearching(single callerNumber) {
+  if (Skipped()) return;
   const int length = WholePrintedLength(callerNumber);
-  PendingPanel* pending = length > 0 ? PutOff(context) : nullptr;
+  PendingPanel* pending = length > 0 ? PutOff() : nullptr;
   if (pending) {
     pending->label = PendingPanel::CallerLabel::Searching;
     pending->callerNumbers.Add(callerNumber, length);
     pending->cursorRow = 13;
   } else {
-    ShowSearchingNow(context, callerNumber);
+    ShowSearchingNow(console_, callerNumber);
   }
-  context.console.ShowIfDue();
+  console_.ShowIfDue();
 }
 
-// Called for every caller record with new numbers.
-void ShowCurrentCaller(Context& context, single callerNumber, single processedCount) {
-  if (Skipped(context)) return;
+// Called for every caller record with new numbers; the clock panel first.
+void ConsoleScreen::ShowCurrentCaller(single callerNumber, single processedCount) {
+  if (Skipped()) return;
   const int callerLength = WholePrintedLength(callerNumber);
   const int processedLength = WholePrintedLength(processedCount);
-  Console& console = context.console;
-  PendingPanel* pending = callerLength > 0 && processedLength > 0 ? PutOff(context) : nullptr;
+  PendingPanel* pending = callerLength > 0 && processedLength > 0 ? PutOff() : nullptr;
   if (pending) {
     pending->clockPanel = true;
     pending->label = PendingPanel::CallerLabel::Current;
@@ -315,22 +239,22 @@ void ShowCurrentCaller(Context& context, single callerNumber, single processedCo
     pending->processedLabels = true;
     pending->cursorRow = 14;
   } else {
-    ShowCurrentCallerNow(context, callerNumber, processedCount);
+    DrawClockPanelNow();
+    ShowCurrentCallerNow(console_, callerNumber, processedCount);
   }
-  console.ShowIfDue();
+  console_.ShowIfDue();
 }
 
-void ShowLastDate(Context& context, std::string_view lastDate) {
-  if (Skipped(context)) return;
-  Console& console = context.console;
-  PendingPanel* pending = lastDate.size() <= PendingText::kRoom ? PutOff(context) : nullptr;
+void ConsoleScreen::ShowLastDate(std::string_view lastDate) {
+  if (Skipped()) return;
+  PendingPanel* pending = lastDate.size() <= PendingText::kRoom ? PutOff() : nullptr;
   if (pending) {
     pending->lastDate.Add(lastDate);
     pending->cursorRow = 13;
   } else {
-    ShowTextField(console, 12, 4, kLastDateLabel, lastDate);
+    ShowTextField(console_, 12, 4, kLastDateLabel, lastDate);
   }
-  console.ShowIfDue();
+  console_.ShowIfDue();
 }
 
 }  // namespace clogstat

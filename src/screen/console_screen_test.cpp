@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "run/context.h"
 #include "support/captured_streams.h"
 #include "support/fixed_clock.h"
 #include "support/memory_file_system.h"
@@ -49,7 +50,7 @@ class ConsoleScreenTest : public ::testing::Test {
 
 TEST_F(ConsoleScreenTest, TitleScreenDrawsTheBoxTheCentredLinesAndTheClockPanel) {
   context.console.ClearScreen();
-  ShowTitleScreen(context);
+  context.screen.ShowTitleScreen();
 
   std::vector<std::string> rows(23, kMiddle);
   rows[0] = kTop;
@@ -76,7 +77,7 @@ TEST_F(ConsoleScreenTest, OnlyARestartedPassColoursTheScreenOutsideTheBox) {
   for (const auto& pass : passes) {
     context.console.SetColors(pass.foreground, pass.background);  // as the previous pass left them
     context.console.ClearScreen();
-    ShowTitleScreen(context);
+    context.screen.ShowTitleScreen();
     for (int row = 1; row <= 23; ++row) {
       EXPECT_EQ(Field(row, 79, 80), std::string("   @ ") + pass.outside) << "row " << row;
     }
@@ -94,7 +95,7 @@ TEST_F(ConsoleScreenTest, PrintCenteredStartsTheTextAtThreePlusHalfTheRoomLeft) 
     context.console.MoveCursor(5, 1);
     context.console.PrintText(std::string(80, '.'), LineEnd::Open);
     context.console.MoveCursor(5, 3);
-    PrintCentered(context, std::string(c.length, '*'));
+    PrintCentered(context.console, std::string(c.length, '*'));
     const std::string expected = ".." + std::string(c.firstColumn - 3, ' ') +
                                  std::string(c.length, '*') +
                                  std::string(81 - c.firstColumn - c.length, '.');
@@ -105,16 +106,16 @@ TEST_F(ConsoleScreenTest, PrintCenteredStartsTheTextAtThreePlusHalfTheRoomLeft) 
 }
 
 TEST_F(ConsoleScreenTest, ProgressFieldsStandInTheirPlacesAndColours) {
-  ShowTitleScreen(context);
-  ShowStartInfo(context, "06-01-94", 1041);
-  ShowSearching(context, 1040);
+  context.screen.ShowTitleScreen();
+  context.screen.ShowStartInfo("06-01-94", 1041);
+  context.screen.ShowSearching(1040);
   EXPECT_EQ(Field(12, 32, 48), "      Searching # @ 14/9");
   EXPECT_EQ(Field(12, 49, 54), " 1040  @ 10/9");
-  ShowLastDate(context, "06-02-94");
+  context.screen.ShowLastDate("06-02-94");
   context.console.MoveCursor(13, 1);
   context.console.PrintText(std::string(80, '?'), LineEnd::Open);
   clock.time = {1996, 3, 16, 23, 59, 59, 50};
-  ShowCurrentCaller(context, 1046, 5);
+  context.screen.ShowCurrentCaller(1046, 5);
 
   EXPECT_EQ(Field(11, 4, 19), "Starting Date:   @ 14/9");
   EXPECT_EQ(Field(11, 20, 27), "06-01-94 @ 10/9");
@@ -140,21 +141,21 @@ TEST_F(ConsoleScreenTest, ProgressFieldsStandInTheirPlacesAndColours) {
 }
 
 TEST_F(ConsoleScreenTest, ANegativeProcessedCountShowsItsSign) {
-  ShowTitleScreen(context);
-  ShowCurrentCaller(context, 1040, -1);
+  context.screen.ShowTitleScreen();
+  context.screen.ShowCurrentCaller(1040, -1);
   EXPECT_EQ(Field(12, 62, 66), "[-1 ] @ 11/9");
 }
 
 TEST_F(ConsoleScreenTest, AShorterValueLeavesTheEndOfTheOlderOneVisible) {
-  ShowTitleScreen(context);
-  ShowLastDate(context, "06-01-94");
-  ShowLastDate(context, "7-4");
+  context.screen.ShowTitleScreen();
+  context.screen.ShowLastDate("06-01-94");
+  context.screen.ShowLastDate("7-4");
   EXPECT_EQ(Field(12, 20, 27), "7-401-94 @ 10/9");
-  ShowSearching(context, 123456);
-  ShowSearching(context, 7);
+  context.screen.ShowSearching(123456);
+  context.screen.ShowSearching(7);
   EXPECT_EQ(Field(12, 49, 56), " 7 3456  @ 10/9");
-  ShowCurrentCaller(context, 1, 123456);
-  ShowCurrentCaller(context, 1, 2);
+  context.screen.ShowCurrentCaller(1, 123456);
+  context.screen.ShowCurrentCaller(1, 2);
   EXPECT_EQ(Field(12, 62, 71), "[ 2 ]456 ] @ 11/9");
 }
 
@@ -193,7 +194,7 @@ TEST(ConsoleScreenRedraws, SkippedRedrawsLeaveTheScreenAsFullOnes) {
   const LocalTime times[] = {
       {1996, 3, 15, 23, 59, 59, 49}, {1996, 3, 15, 23, 59, 59, 50}, {1996, 3, 16, 0, 0, 1, 0}};
 
-  for (Context* context : {&skipping, &drawing}) ShowTitleScreen(*context);
+  for (Context* context : {&skipping, &drawing}) context->screen.ShowTitleScreen();
   single number = 0;
   for (int step = 0; step < 20000; ++step) {
     const int kind = std::uniform_int_distribution<int>(0, 10)(random);
@@ -207,19 +208,19 @@ TEST(ConsoleScreenRedraws, SkippedRedrawsLeaveTheScreenAsFullOnes) {
       if (context == &drawing) Unsettle(context->console);
       switch (kind) {
         case 0:
-          DrawClockPanel(*context);
+          context->screen.DrawClockPanel();
           break;
         case 1:
         case 2:
-          ShowSearching(*context, number);
+          context->screen.ShowSearching(number);
           break;
         case 3:
         case 4:
         case 5:
-          ShowCurrentCaller(*context, number, count);
+          context->screen.ShowCurrentCaller(number, count);
           break;
         case 6:
-          ShowLastDate(*context, date);
+          context->screen.ShowLastDate(date);
           break;
         case 7:
         case 10:
@@ -283,7 +284,7 @@ TEST(ConsoleScreenDeferred, EveryScreenShownIsTheOneThatDrawingAtOnceGives) {
   const LocalTime times[] = {
       {1996, 3, 15, 23, 59, 59, 49}, {1996, 3, 15, 23, 59, 59, 50}, {1996, 3, 16, 0, 0, 1, 0}};
 
-  for (Context* context : {&shown, &immediate}) ShowTitleScreen(*context);
+  for (Context* context : {&shown, &immediate}) context->screen.ShowTitleScreen();
   single caller = 1000;
   for (int step = 0; step < 50000; ++step) {
     const int kind = std::uniform_int_distribution<int>(0, 40)(random);
@@ -300,17 +301,17 @@ TEST(ConsoleScreenDeferred, EveryScreenShownIsTheOneThatDrawingAtOnceGives) {
     for (Context* context : {&shown, &immediate}) {
       Console& console = context->console;
       if (kind <= 3) {
-        DrawClockPanel(*context);
+        context->screen.DrawClockPanel();
       } else if (kind <= 8) {
-        ShowSearching(*context, caller);
+        context->screen.ShowSearching(caller);
       } else if (kind <= 30) {
-        ShowCurrentCaller(*context, caller, count);
+        context->screen.ShowCurrentCaller(caller, count);
       } else if (kind <= 32) {
-        ShowLastDate(*context, date);
+        context->screen.ShowLastDate(date);
       } else if (kind == 33) {
-        ShowStartInfo(*context, date, caller);
+        context->screen.ShowStartInfo(date, caller);
       } else if (kind == 34) {
-        ShowTitleScreen(*context);
+        context->screen.ShowTitleScreen();
       } else if (kind <= 36) {
         console.MoveCursor(row, column);
         console.PrintText("x~", LineEnd::Open);

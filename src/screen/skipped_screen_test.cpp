@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "run/context.h"
 #include "screen/console_screen.h"
 #include "support/captured_streams.h"
 #include "support/fixed_clock.h"
@@ -14,12 +15,12 @@ TEST(SkippedScreen, ElementsDrawNothing) {
   testing::FixedClock clock;
   testing::CapturedStreams streams;
   Context context({fileSystem, clock, streams, nullptr, Screen::Skipped});
-  ShowTitleScreen(context);
-  ShowStartInfo(context, "06-01-94", 1041);
-  ShowSearching(context, 1041);
-  ShowCurrentCaller(context, 1042, 1);
-  ShowLastDate(context, "06-02-94");
-  DrawClockPanel(context);
+  context.screen.ShowTitleScreen();
+  context.screen.ShowStartInfo("06-01-94", 1041);
+  context.screen.ShowSearching(1041);
+  context.screen.ShowCurrentCaller(1042, 1);
+  context.screen.ShowLastDate("06-02-94");
+  context.screen.DrawClockPanel();
   for (int row = 1; row <= ScreenModel::kRows; ++row)
     for (int column = 1; column <= ScreenModel::kColumns; ++column)
       ASSERT_EQ(context.console.model().At(row, column), (Cell{' ', 7, 0})) << row << "," << column;

@@ -1,14 +1,9 @@
 #pragma once
-// What the progress panel's elements drew last, and what they put off.
-//
-// The scan redraws the clock panel and the caller fields for every record;
-// when the values, the colours in force and the element's rows are as it left
-// them, the drawing would change nothing, and the element only puts the
-// cursor where the drawing would leave it.
-//
-// While a display shows the screen, the scan's elements only note their
-// values, and the console applies them when the display is due or before
-// anything else touches the screen.
+// What the progress panel's elements put off. While a display shows the
+// screen, the scan's elements only note their values, and the console
+// applies them when the display is due or before anything else touches the
+// screen: the scan redraws the panel for every record, and a terminal shows
+// only some frames of it.
 
 #include <algorithm>
 #include <array>
@@ -21,13 +16,6 @@
 #include "text/number.h"
 
 namespace clogstat {
-
-struct DrawnElement {
-  bool drawn = false;
-  std::uint64_t shown = 0;  // the values it showed, packed
-  std::uint8_t colors = 0;  // the colours in force when it was called, as an attribute
-  std::array<std::uint32_t, 3> rowVersions{};  // of its rows, right after it drew
-};
 
 // The numbers written at one place since the last apply whose ends still
 // show: each one is longer than every later one, the last is the latest.
@@ -79,13 +67,6 @@ struct PendingPanel final : DeferredDrawing {
   PendingNumbers processedCounts;  // row 12 from column 62, in brackets
   PendingText lastDate;            // row 12 from column 20
   int cursorRow = 1;               // where the last element left the cursor, at column 1
-};
-
-struct ScreenMemo {
-  DrawnElement clockPanel;     // rows 21 to 23
-  DrawnElement searching;      // row 12
-  DrawnElement currentCaller;  // rows 11 to 13: its labels and the separator below
-  PendingPanel pending;
 };
 
 }  // namespace clogstat
