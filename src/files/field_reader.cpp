@@ -147,7 +147,7 @@ const Text& FieldReader::ReadOtherText() {
     ++pos_;
     TakeQuoted();
   } else {
-    TakeUnquoted();
+    TakeUnquoted<kTextRule>();
     TrimTrailingBlanks();
   }
   return field_;
@@ -155,7 +155,7 @@ const Text& FieldReader::ReadOtherText() {
 
 const Text& FieldReader::ReadNumberText() {
   StartField();
-  TakeNumber();
+  TakeUnquoted<kNumberRule>();
   return field_;
 }
 
@@ -165,34 +165,6 @@ void FieldReader::StartField() {
   droppedNonBlank_ = false;
   SkipBlanks();
   if (Peek() < 0) Raise(FailureCode::InputPastEndOfFile);
-}
-
-// Up to a comma or carriage return. Line feeds are dropped, and so is a
-// carriage return right after them.
-void FieldReader::TakeUnquoted() {
-  bool afterLineFeed = false;
-  for (;;) {
-    const char* stop = FindStop<0, '\n', '\r', ','>(pos_);
-    if (stop != pos_) {
-      KeepUnquoted(pos_, stop);
-      afterLineFeed = false;
-    }
-    pos_ = stop;
-    if (*stop == 0) {
-      if (!PassZero()) return;
-    } else if (*stop == '\n') {
-      NoteLineFeed();
-      ++pos_;
-      afterLineFeed = true;
-    } else if (*stop == '\r' && afterLineFeed) {
-      ++pos_;
-      afterLineFeed = false;
-    } else {
-      ++pos_;
-      if (*stop == '\r') ConsumeLineFeed();
-      return;
-    }
-  }
 }
 
 // After the opening quote: up to the closing quote or the end of data.
@@ -214,14 +186,22 @@ void FieldReader::TakeQuoted() {
   }
 }
 
-// Up to a comma, blank or carriage return; line feeds stay in the text and a
-// carriage return right after them is dropped.
-void FieldReader::TakeNumber() {
+// Up to the field's end: a comma or a carriage return, or a blank by the
+// number rule. A carriage return right after a line feed joins the lines
+// and is dropped; the line feed itself is dropped by the text rule and
+// kept in the text by the number rule.
+template <FieldReader::FieldRule kRule>
+void FieldReader::TakeUnquoted() {
   bool afterLineFeed = false;
   for (;;) {
-    const char* stop = FindStop<0, '\n', '\r', ' ', ','>(pos_);
+    const char* stop = kRule.endsAtBlank ? FindStop<0, '\n', '\r', ' ', ','>(pos_)
+                                         : FindStop<0, '\n', '\r', ','>(pos_);
     if (stop != pos_) {
-      Keep(pos_, stop);
+      if (kRule.dropsLeadingBlanks) {
+        KeepUnquoted(pos_, stop);
+      } else {
+        Keep(pos_, stop);
+      }
       afterLineFeed = false;
     }
     pos_ = stop;
@@ -229,7 +209,8 @@ void FieldReader::TakeNumber() {
       if (!PassZero()) return;
     } else if (*stop == '\n') {
       NoteLineFeed();
-      Keep(stop, ++pos_);
+      ++pos_;
+      if (kRule.keepsLineFeeds) Keep(stop, pos_);
       afterLineFeed = true;
     } else if (*stop == '\r' && afterLineFeed) {
       ++pos_;

@@ -79,9 +79,17 @@ class FieldReader {
   const Text& ReadOtherText();
   std::string_view Padded(const Text& field);
   void StartField();
+  // How a field without quotes is cut, by the text rule or the number rule.
+  struct FieldRule {
+    bool endsAtBlank;
+    bool keepsLineFeeds;
+    bool dropsLeadingBlanks;  // tabs too
+  };
+  static constexpr FieldRule kTextRule{false, false, true};
+  static constexpr FieldRule kNumberRule{true, true, false};
+  template <FieldRule kRule>
   void TakeUnquoted();
   void TakeQuoted();
-  void TakeNumber();
   void EndField();
   void ConsumeLineFeed();
   void SkipBlanks();
