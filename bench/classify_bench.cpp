@@ -11,20 +11,21 @@
 #include "files/file_table.h"
 #include "scan/record_classifier.h"
 #include "support/memory_context.h"
+#include "support/padded_record.h"
 
 namespace clogstat {
 namespace {
 
 // The record in a buffer with the padding that the reader's views have.
 void Classify(benchmark::State& state, std::string_view text) {
-  const std::string buffer = std::string(text) + std::string(kTextViewPadding, ' ');
-  const std::string_view record(buffer.data(), text.size());
+  const testing::PaddedRecord padded(text);
+  const PaddedText record = padded.text();
   testing::MemoryContext memory;
   Context& context = memory.context;
   context.platform.screen = Screen::Skipped;  // as a run that no terminal shows
   ClassifyRecord(context, record);  // a connection's date is the last date from here on
   for (auto _ : state) {
-    benchmark::DoNotOptimize(record.data());
+    benchmark::DoNotOptimize(record.text().data());
     ClassifyRecord(context, record);
     benchmark::ClobberMemory();
   }

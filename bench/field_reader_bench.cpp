@@ -60,7 +60,7 @@ void ReadWholeLog(benchmark::State& state, Read read) {
 }
 
 void TextFieldViews(benchmark::State& state) {
-  ReadWholeLog(state, [](FileTable& files) { return files.ReadTextView(1); });
+  ReadWholeLog(state, [](FileTable& files) { return files.ReadTextView(1).text(); });
 }
 void TextFieldCopies(benchmark::State& state) {
   ReadWholeLog(state, [](FileTable& files) -> const Text& { return files.ReadTextField(1); });

@@ -64,12 +64,12 @@ void BM_ClassifyRecords(benchmark::State& state) {
   const std::vector<RecordsClassification> ways = RecordsClassifications();
   const auto way = static_cast<std::size_t>(state.range(0));
   if (way >= ways.size()) return state.SkipWithError("not on this processor");
-  std::vector<std::string_view> records;
-  const std::string padded = Log() + std::string(kTextViewPadding, ' ');
+  std::vector<PaddedText> records;
+  const std::string padded = Log() + std::string(kTextPadding, ' ');
   const std::string_view log(padded.data(), Log().size());
   for (std::size_t at = 0; at < log.size();) {
     const std::size_t end = log.find("\r\n", at);
-    records.push_back(log.substr(at, end - at));
+    records.push_back(*PaddedText::Within(padded, at, end - at));
     at = end + 2;
   }
   MemoryFileSystem fileSystem;

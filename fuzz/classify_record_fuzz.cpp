@@ -11,6 +11,7 @@
 #include "files/file_table.h"
 #include "scan/record_classifier.h"
 #include "support/memory_context.h"
+#include "support/padded_record.h"
 
 namespace {
 
@@ -37,10 +38,8 @@ void Check(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0 || size > 32768) return 0;
   const single start = kStartValues[data[0] % std::size(kStartValues)];
-  // The record followed by the padding that every record of the reader has.
-  std::vector<char> buffer(data + 1, data + size);
-  buffer.resize(size - 1 + clogstat::kTextViewPadding, 'c');
-  const std::string_view record(buffer.data(), size - 1);
+  const clogstat::testing::PaddedRecord record(
+      std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), "c");
 
   clogstat::testing::MemoryContext memory;
   clogstat::Context& context = memory.context;
@@ -49,14 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   context.scan.lastDate = "01-01-94";
   RunTotals before = context.totals;
   try {
-    clogstat::ClassifyRecord(context, record);
+    clogstat::ClassifyRecord(context, record.text());
   } catch (...) {
     __builtin_trap();
   }
 
   const auto was = before.Slots();
   const auto now = context.totals.Slots();
-  const std::size_t markers = Markers(record);
+  const std::size_t markers = Markers(record.view());
   double growth = 0, speedGrowth = 0;
   for (std::size_t i = 1; i < now.size(); ++i) {
     const double grew = *now[i] - static_cast<double>(*was[i]);
@@ -70,6 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(context.totals.reservedTotal == before.reservedTotal);
   Check(context.scan.lastDate.size() <= 8);
   Check(markers > 0 || context.scan.lastDate == "01-01-94");
-  Check(context.totals.lastCaller == before.lastCaller || record.size() >= 8);
+  Check(context.totals.lastCaller == before.lastCaller || record.view().size() >= 8);
   return 0;
 }

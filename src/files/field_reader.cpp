@@ -31,14 +31,14 @@ const char* TrimmedEnd(const char* from, const char* to) {
 
 }  // namespace
 
-static_assert(kScanSlack >= kTextViewPadding, "a field in the block has its padding behind it");
+static_assert(kScanSlack >= kTextPadding, "a field in the block has its padding behind it");
 
 FieldReader::FieldReader(std::unique_ptr<InputFile> file, Extent extent)
     : file_(std::move(file)),
       extent_(extent),
       block_(new char[kBlockSize + 1 + kScanSlack]()),
       lineStops_(kBlockSize),
-      padded_(new char[kMaxTextLength + kTextViewPadding]()) {
+      padded_(kMaxTextLength) {
   pos_ = end_ = stopFrom_ = block_.get();
   lineStops_.Build(block_.get(), 0);
 }
@@ -112,32 +112,31 @@ void FieldReader::MoveTo(const StopCursor& cursor) {
   stopIndex_ = cursor.index;
 }
 
-std::string_view FieldReader::ReadTextView() {
+// A field not in the block goes where padding follows it.
+PaddedText FieldReader::ReadTextView() {
   StopCursor cursor = Cursor();
   std::string_view field;
-  if (!TakeCommon(cursor, field)) return Padded(ReadOtherText());
+  if (!TakeCommon(cursor, field)) return padded_.Hold(ReadOtherText());
   MoveTo(cursor);
-  return field;
+  return PaddedText(field);
 }
 
-std::size_t FieldReader::ReadTextViews(std::span<std::string_view> fields) {
+std::size_t FieldReader::ReadTextViews(std::span<PaddedText> fields) {
   fields[0] = ReadTextView();
   StopCursor cursor = Cursor();
   std::size_t taken = 1;
-  while (taken < fields.size() && TakeCommon(cursor, fields[taken])) ++taken;
+  std::string_view field;
+  while (taken < fields.size() && TakeCommon(cursor, field)) fields[taken++] = PaddedText(field);
   MoveTo(cursor);
   return taken;
 }
 
-// A field not in the block goes where padding follows it.
-std::string_view FieldReader::Padded(const Text& field) {
-  std::memcpy(padded_.get(), field.data(), field.size());
-  return {padded_.get(), field.size()};
-}
-
 const Text& FieldReader::ReadText() {
-  const std::string_view field = ReadTextView();
-  if (field.data() != padded_.get()) field_.assign(field);
+  StopCursor cursor = Cursor();
+  std::string_view field;
+  if (!TakeCommon(cursor, field)) return ReadOtherText();
+  MoveTo(cursor);
+  field_.assign(field);
   return field_;
 }
 

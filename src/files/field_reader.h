@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "files/stop_scan.h"
+#include "files/padded_text.h"
 #include "files/whole_lines.h"
 #include "platform/file_system.h"
 #include "text/text.h"
@@ -37,13 +38,13 @@ class FieldReader {
   // blanks remain. A failing read of the file raises its failure.
   const Text& ReadText();
   // The same field, without a copy where it lies whole in the block; valid
-  // until the next read, and followed by kTextViewPadding readable bytes.
-  std::string_view ReadTextView();
+  // until the next read.
+  PaddedText ReadTextView();
   // The next fields by the text rule, as ReadTextView gives them, into
   // fields (not empty): the first as ReadTextView takes it, then those that
   // follow it whole in the block, as many as fit. Their number; all are
   // valid until the next read. Raises as ReadTextView does, for the first.
-  std::size_t ReadTextViews(std::span<std::string_view> fields);
+  std::size_t ReadTextViews(std::span<PaddedText> fields);
   // The text of the next field by the number rule (for ParseNumber).
   const Text& ReadNumberText();
 
@@ -77,7 +78,6 @@ class FieldReader {
   void FindDataEnd();
   void MoveTo(const StopCursor& cursor);
   const Text& ReadOtherText();
-  std::string_view Padded(const Text& field);
   void StartField();
   // How a field without quotes is cut, by the text rule or the number rule.
   struct FieldRule {
@@ -120,8 +120,8 @@ class FieldReader {
   bool sawBareLineFeed_ = false;
   bool droppedNonBlank_ = false;  // an over-long field lost more than blanks
   Text field_;
-  // A copy of field_ for views of fields not taken from the block whole.
-  std::unique_ptr<char[]> padded_;
+  // Fields not taken from the block whole, with their padding.
+  PaddedCopy padded_;
 };
 
 }  // namespace clogstat

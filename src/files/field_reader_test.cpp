@@ -32,9 +32,10 @@ constexpr std::size_t kReadLimits[] = {FieldReader::kBlockSize, 1, 3};
 enum class Rule { Text, TextView, Number, TextViews };
 
 // A view's padding may be read (the address sanitizer shows it when not).
-std::string WithPadding(std::string_view view) {
+std::string WithPadding(PaddedText padded) {
+  const std::string_view view = padded.text();
   volatile char last = 0;
-  for (std::size_t i = 0; i < kTextViewPadding; ++i) last = view.data()[view.size() + i];
+  for (std::size_t i = 0; i < kTextPadding; ++i) last = view.data()[view.size() + i];
   static_cast<void>(last);
   return std::string(view);
 }
@@ -70,7 +71,7 @@ class FileOfBytes {
  private:
   std::string NextOfBatch() {
     if (batch_.empty()) {
-      std::array<std::string_view, 3> views;
+      std::array<PaddedText, 3> views;
       const std::size_t count = files.ReadTextViews(1, views);
       EXPECT_GE(count, 1u);
       for (std::size_t i = 0; i < count; ++i) batch_.push_back(WithPadding(views[i]));

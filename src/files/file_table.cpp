@@ -121,12 +121,12 @@ const Text& FileTable::ReadTextField(int fileNumber) {
                 [&]() -> const Text& { return entry.Reader().ReadText(); });
 }
 
-std::string_view FileTable::ReadTextView(int fileNumber) {
+PaddedText FileTable::ReadTextView(int fileNumber) {
   FileEntry& entry = Entry(fileNumber);
   return OnFile(fileSystem_, entry.path(), [&] { return entry.Reader().ReadTextView(); });
 }
 
-std::size_t FileTable::ReadTextViews(int fileNumber, std::span<std::string_view> fields) {
+std::size_t FileTable::ReadTextViews(int fileNumber, std::span<PaddedText> fields) {
   FileEntry& entry = Entry(fileNumber);
   return OnFile(fileSystem_, entry.path(), [&] { return entry.Reader().ReadTextViews(fields); });
 }

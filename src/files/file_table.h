@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/padded_text.h"
 #include "files/whole_lines.h"
 #include "platform/file_system.h"
 #include "text/line_end.h"
@@ -20,11 +21,6 @@
 namespace clogstat {
 
 class FileEntry;
-
-// Every view that ReadTextView hands over is followed by at least this many
-// readable bytes, not part of the text, so that a scan of the text may read
-// whole groups of bytes past its end.
-inline constexpr std::size_t kTextViewPadding = 80;
 
 class FileTable {
  public:
@@ -52,11 +48,11 @@ class FileTable {
   const Text& ReadTextField(int fileNumber);
   // The same field without a copy: for the scan's per-record loop. The view
   // is valid until the next read under the number or the closing; padding
-  // of kTextViewPadding bytes follows it.
-  std::string_view ReadTextView(int fileNumber);
+  // of kTextPadding bytes follows it.
+  PaddedText ReadTextView(int fileNumber);
   // The next fields as views, as many as fit and lie whole in the read
   // buffer, at least one; their number. Valid and padded as ReadTextView's.
-  std::size_t ReadTextViews(int fileNumber, std::span<std::string_view> fields);
+  std::size_t ReadTextViews(int fileNumber, std::span<PaddedText> fields);
   // The next field by the number rule, stored as a single ("Overflow"
   // beyond its range). Both reads raise "Input past end of file" under a
   // number open for writing.

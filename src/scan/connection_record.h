@@ -12,7 +12,7 @@ namespace clogstat {
 
 // For every marker, at column p in increasing order: CountSpeed, then
 // UpdateLastDate. The window is the record's first, as the classification
-// found it. The record is followed by kTextViewPadding readable bytes
+// found it. The record is followed by kTextPadding readable bytes
 // (marker_search.h).
 void CountConnections(Context& context, CountTally& tally, std::string_view record, const FirstWindow& window);
 // The speed in the 5 columns from p + 47 (bits per second) raises the

@@ -28,7 +28,7 @@ inline std::string_view LogColumn(std::string_view record, int column, int lengt
 single LogColumnNumber(std::string_view column);
 // LogColumnNumber of the length (at most 7) characters from the column, the
 // plain digits of the common record read 8 bytes at a time. The record is
-// followed by kTextViewPadding readable bytes.
+// followed by kTextPadding readable bytes.
 inline single LogColumnNumber(std::string_view record, int column, int length) {
   const std::string_view text = LogColumn(record, column, length);
   if (text.empty()) return 0;
@@ -40,7 +40,7 @@ inline single LogColumnNumber(std::string_view record, int column, int length) {
 // Column 8 is "#".
 bool IsCallerRecord(std::string_view record);
 // The caller number in columns 9 to 15, of a record followed by
-// kTextViewPadding readable bytes; of any record.
+// kTextPadding readable bytes; of any record.
 single CallerNumber(std::string_view record);
 single UnpaddedCallerNumber(std::string_view record);
 

@@ -39,7 +39,7 @@ Text Unsigned(Text number) { return number.starts_with(' ') ? number.substr(1) :
 void ResumeSearch(Context& context, single seen) {
   try {
     for (;;) {
-      const std::string_view record = context.files.ReadTextView(kLog);
+      const std::string_view record = context.files.ReadTextView(kLog).text();
       context.screen.DrawClockPanel();
       if (IsCallerRecord(record)) seen = CallerNumber(record);
       if (seen == context.scan.resumeTarget) break;
@@ -112,7 +112,7 @@ void ScanCallersLog(Context& context) {
     context.files.SkipTo(kLog, *position);
   else
     StartAfterLastCaller(context, secondIsCaller);
-  std::array<std::string_view, kRecordsAtOnce> records;
+  std::array<PaddedText, kRecordsAtOnce> records;
   for (;;) {
     const std::size_t count = context.files.ReadTextViews(kLog, records);
     ClassifyRecords(context, {records.data(), count});

@@ -5,7 +5,7 @@
 // AVX2, 16 with SSE2, one byte at a time otherwise. A record of up to 73
 // bytes (the common one) costs the same single window whatever its length,
 // even none: a window reads up to 69 bytes from where it starts, past the
-// record's end, so the record must be followed by kTextViewPadding readable
+// record's end, so the record must be followed by kTextPadding readable
 // bytes, as every view of FileTable::ReadTextView is. Their values do not
 // matter.
 
@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#include "files/padded_text.h"
 
 #include "scan/without_branch.h"
 #include "text/cpu_features.h"
@@ -34,8 +36,8 @@ std::size_t FindConnectionMarker(std::string_view record, std::size_t from);
 
 namespace marker_window {
 
-inline constexpr std::size_t kPositions = 64;
-inline constexpr std::size_t kSecondAt = 5;  // the 'd' of "called"
+inline constexpr std::size_t kPositions = kMarkerWindowPositions;
+inline constexpr std::size_t kSecondAt = kMarkerWindowSpan;  // the 'd' of "called"
 // The bytes a window reads from its first position.
 inline constexpr std::size_t kReach = kPositions + kSecondAt;
 

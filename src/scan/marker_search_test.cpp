@@ -11,26 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "files/file_table.h"
+#include "support/padded_record.h"
 
 namespace clogstat {
 namespace {
 
-// A buffer of the record and its padding only, so that a read past the
-// padding shows under the address sanitizer.
-class PaddedRecord {
- public:
-  explicit PaddedRecord(const std::string& record) : size_(record.size()) {
-    buffer_.assign(record.begin(), record.end());
-    while (buffer_.size() < size_ + kTextViewPadding)
-      buffer_.insert(buffer_.end(), kConnectionMarker.begin(), kConnectionMarker.end());
-    buffer_.resize(size_ + kTextViewPadding);
-  }
-  std::string_view view() const { return {buffer_.data(), size_}; }
-
- private:
-  std::vector<char> buffer_;
-  std::size_t size_;
+// Markers fill the padding, where no marker may be found.
+struct MarkedRecord : testing::PaddedRecord {
+  explicit MarkedRecord(const std::string& record) : PaddedRecord(record, kConnectionMarker) {}
 };
 
 TEST(FindConnectionMarker, FindsWhatFindFindsFromEveryPosition) {
@@ -40,7 +28,7 @@ TEST(FindConnectionMarker, FindsWhatFindFindsFromEveryPosition) {
     std::string record;
     const std::size_t length = random() % 200;
     while (record.size() < length) record += pieces[random() % std::size(pieces)];
-    const PaddedRecord padded(record);
+    const MarkedRecord padded(record);
     const std::string_view view = padded.view();
     for (std::size_t from = 0; from <= view.size(); ++from)
       ASSERT_EQ(FindConnectionMarker(view, from), view.find(kConnectionMarker, from))
@@ -49,9 +37,9 @@ TEST(FindConnectionMarker, FindsWhatFindFindsFromEveryPosition) {
 }
 
 TEST(FindConnectionMarker, TheMarkerCutShortIsNone) {
-  EXPECT_EQ(FindConnectionMarker(PaddedRecord("Abe called at").view(), 0), std::string_view::npos);
-  EXPECT_EQ(FindConnectionMarker(PaddedRecord("").view(), 0), std::string_view::npos);
-  EXPECT_EQ(FindConnectionMarker(PaddedRecord("called at ").view(), 0), 0u);
+  EXPECT_EQ(FindConnectionMarker(MarkedRecord("Abe called at").view(), 0), std::string_view::npos);
+  EXPECT_EQ(FindConnectionMarker(MarkedRecord("").view(), 0), std::string_view::npos);
+  EXPECT_EQ(FindConnectionMarker(MarkedRecord("called at ").view(), 0), 0u);
 }
 
 }  // namespace

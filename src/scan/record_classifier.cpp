@@ -192,17 +192,17 @@ class SettledTally {
 };
 
 template <std::uint64_t (*kCandidates)(const char*)>
-[[gnu::always_inline]] inline void ClassifyAll(Context& context, std::span<const std::string_view> records) {
+[[gnu::always_inline]] inline void ClassifyAll(Context& context, std::span<const PaddedText> records) {
   SettledTally settled(context.totals);
-  for (const std::string_view record : records) Classify<kCandidates>(context, settled.tally, record);
+  for (const PaddedText record : records) Classify<kCandidates>(context, settled.tally, record.text());
 }
 
-void ClassifyBaseline(Context& context, std::span<const std::string_view> records) {
+void ClassifyBaseline(Context& context, std::span<const PaddedText> records) {
   ClassifyAll<marker_window::Candidates>(context, records);
 }
 
 #if defined(CLOGSTAT_X86_DISPATCH)
-[[CLOGSTAT_AVX2]] void ClassifyAvx2(Context& context, std::span<const std::string_view> records) {
+[[CLOGSTAT_AVX2]] void ClassifyAvx2(Context& context, std::span<const PaddedText> records) {
   ClassifyAll<marker_window::CandidatesAvx2>(context, records);
 }
 
@@ -213,11 +213,11 @@ constexpr RecordsClassification kClassify = ClassifyBaseline;
 
 }  // namespace
 
-void ClassifyRecords(Context& context, std::span<const std::string_view> records) {
+void ClassifyRecords(Context& context, std::span<const PaddedText> records) {
   kClassify(context, records);
 }
 
-void ClassifyRecord(Context& context, std::string_view record) { kClassify(context, {&record, 1}); }
+void ClassifyRecord(Context& context, PaddedText record) { kClassify(context, {&record, 1}); }
 
 std::vector<RecordsClassification> RecordsClassifications() {
 #if defined(CLOGSTAT_X86_DISPATCH)

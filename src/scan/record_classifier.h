@@ -13,18 +13,18 @@ namespace clogstat {
 // Makes the record tests in their fixed order; the first that passes
 // decides. A record that passes none is searched for connection markers.
 // Counts into RunTotals, notes ScanState::lastDate, updates the panel. The
-// record is followed by kTextViewPadding readable bytes (file_table.h), as
+// record is followed by the padding of PaddedText (files/padded_text.h), as
 // a view of the log's reader is.
-void ClassifyRecord(Context& context, std::string_view record);
+void ClassifyRecord(Context& context, PaddedText record);
 // ClassifyRecord of each record in turn; the counters reach RunTotals when
 // all are classified (or when a failure ends the classification), which
 // is what the scan's loop calls.
-void ClassifyRecords(Context& context, std::span<const std::string_view> records);
+void ClassifyRecords(Context& context, std::span<const PaddedText> records);
 
 // The ways of classifying records, each of which gives what ClassifyRecords
 // gives: the one for any processor, then those that this processor allows.
 // For the tests that they agree.
-using RecordsClassification = void (*)(Context& context, std::span<const std::string_view> records);
+using RecordsClassification = void (*)(Context& context, std::span<const PaddedText> records);
 std::vector<RecordsClassification> RecordsClassifications();
 
 }  // namespace clogstat

@@ -105,16 +105,17 @@ TEST(ClassifyRecords, EveryWayEqualsTheModelOnRandomAndHostileRecords) {
     for (const std::string& text : texts) {
       starts.push_back(buffer.size());
       buffer += text;
-      while (buffer.size() < starts.back() + text.size() + kTextViewPadding) buffer += RandomRecord(random);
+      while (buffer.size() < starts.back() + text.size() + kTextPadding) buffer += RandomRecord(random);
     }
-    std::vector<std::string_view> records;
-    for (std::size_t i = 0; i < count; ++i) records.emplace_back(buffer.data() + starts[i], texts[i].size());
+    std::vector<PaddedText> records;
+    for (std::size_t i = 0; i < count; ++i)
+      records.push_back(*PaddedText::Within(buffer, starts[i], texts[i].size()));
 
     RunTotals start;
     for (single* slot : start.Slots()) *slot = RandomStart(random);
     RunTotals model = start;
     Text modelDate = "01-01-94";
-    for (const std::string_view record : records) ModelClassify(model, modelDate, record);
+    for (const PaddedText record : records) ModelClassify(model, modelDate, record.text());
 
     for (std::size_t way = 0; way < ways.size(); ++way) {
       testing::MemoryContext memory;

@@ -1,0 +1,55 @@
+#pragma once
+// A field of text with bytes to spare after it. The scan of a record reads
+// whole groups of bytes without testing where the record ends: the
+// connection marker's window reads 64 positions from a record's start and
+// the 5 bytes after each. So every record it takes is followed by padding,
+// readable bytes that are not part of the text; the type says so, and only
+// the field reader, a padded copy and a buffer proved to hold the padding
+// make one.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace clogstat {
+
+// How far past a record's end a scan may read, and the padding that covers
+// it in whole 16-byte groups.
+inline constexpr std::size_t kMarkerWindowPositions = 64;
+inline constexpr std::size_t kMarkerWindowSpan = 5;  // to the 'd' of "called"
+inline constexpr std::size_t kTextPadding =
+    (kMarkerWindowPositions + kMarkerWindowSpan + 15) / 16 * 16;
+
+class PaddedText {
+ public:
+  PaddedText() = default;
+  std::string_view text() const { return text_; }
+
+  // The size bytes at the offset of a buffer that holds the padding after
+  // them; none when it does not.
+  static std::optional<PaddedText> Within(std::string_view buffer, std::size_t offset,
+                                          std::size_t size);
+
+ private:
+  friend class FieldReader;
+  friend class PaddedCopy;
+  explicit PaddedText(std::string_view text) : text_(text) {}
+
+  std::string_view text_;
+};
+
+// A copy of a text, followed by padding: a field that does not lie whole in
+// the reader's block, or a record made by hand. Each copy replaces the last.
+class PaddedCopy {
+ public:
+  explicit PaddedCopy(std::size_t room) : room_(room), bytes_(new char[room + kTextPadding]()) {}
+  // A copy of a text of at most the room, held until the next.
+  PaddedText Hold(std::string_view text);
+
+ private:
+  std::size_t room_;
+  std::unique_ptr<char[]> bytes_;
+};
+
+}  // namespace clogstat
