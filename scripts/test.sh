@@ -70,6 +70,13 @@ build_step "ASan/UBSan build" "$logs/build-asan.log" bash -c \
   run_suite "ASan/UBSan suite" build-asan "$logs/suite-asan.log" \
     ASAN_OPTIONS=detect_leaks=1:exitcode=86 UBSAN_OPTIONS=print_stacktrace=1:exitcode=86
 
+# The plain loops that a processor without SSE2 or AVX2 runs, built without
+# the vector ones and tested here.
+build_step "scalar build" "$logs/build-scalar.log" bash -c \
+  'cmake -S . -B build-scalar -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+     -DCLOGSTAT_SCALAR=ON -DCLOGSTAT_WERROR=ON && ninja -C build-scalar' &&
+  run_suite "scalar suite" build-scalar "$logs/suite-scalar.log"
+
 # The fuzz targets: the corpus replayed, then fuzzed briefly.
 seconds=${CLOGSTAT_FUZZ_SECONDS:-15}
 fuzz_log=$logs/fuzz.log
@@ -85,7 +92,7 @@ else
 fi
 
 if [ ${#failed[@]} -eq 0 ]; then
-  echo "all tests passed ($suite_tests unit and end-to-end, with g++ and under ASan/UBSan; $targets fuzz targets)"
+  echo "all tests passed ($suite_tests unit and end-to-end, with g++, under ASan/UBSan and without vector loops; $targets fuzz targets)"
 else
   echo "tests FAILED: $(printf '%s; ' "${failed[@]}" | sed 's/; $//')"
   exit 1

@@ -20,7 +20,7 @@ constexpr std::size_t kUnrolled = 4;
 
 // One bit for each of the 64 bytes at p that can end an unquoted field.
 [[gnu::always_inline]] inline std::uint64_t LineStopMask(const char* p) {
-#if defined(__SSE2__)
+#if defined(CLOGSTAT_SSE2)
   const auto part = [p](int i) -> std::uint64_t { return StopMask16<0, '\n', '\r', ','>(p + i); };
   return part(0) | part(16) << 16 | part(32) << 32 | part(48) << 48;
 #else
@@ -33,7 +33,7 @@ constexpr std::size_t kUnrolled = 4;
 
 // One bit for each of the 64 bytes at p that is a byte 26, which ends the data.
 [[gnu::always_inline]] inline std::uint64_t EndMask(const char* p) {
-#if defined(__SSE2__)
+#if defined(CLOGSTAT_SSE2)
   const auto part = [p](int i) -> std::uint64_t { return StopMask16<26>(p + i); };
   return part(0) | part(16) << 16 | part(32) << 32 | part(48) << 48;
 #else

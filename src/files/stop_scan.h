@@ -9,7 +9,9 @@
 #include <memory>
 #include <vector>
 
-#if defined(__SSE2__)
+#include "text/cpu_features.h"
+
+#if defined(CLOGSTAT_SSE2)
 #include <emmintrin.h>
 #endif
 
@@ -17,7 +19,7 @@ namespace clogstat {
 
 inline constexpr std::size_t kScanSlack = 80;
 
-#if defined(__SSE2__)
+#if defined(CLOGSTAT_SSE2)
 // One bit for each of the 16 bytes at p that is one of the stops.
 template <char... kStops>
 [[gnu::always_inline]] inline std::uint32_t StopMask16(const char* p) {
@@ -32,7 +34,7 @@ template <char... kStops>
 // before the buffer's end.
 template <char... kStops>
 [[gnu::always_inline]] inline const char* FindStop(const char* p) {
-#if defined(__SSE2__)
+#if defined(CLOGSTAT_SSE2)
   for (;; p += 16)
     if (const std::uint32_t mask = StopMask16<kStops...>(p)) return p + std::countr_zero(mask);
 #else

@@ -15,11 +15,10 @@
 #include <string_view>
 
 #include "files/padded_text.h"
-
 #include "scan/without_branch.h"
 #include "text/cpu_features.h"
 
-#if defined(__SSE2__)
+#if defined(CLOGSTAT_SSE2)
 #include <emmintrin.h>
 #endif
 #if defined(CLOGSTAT_X86_DISPATCH)
@@ -44,7 +43,7 @@ inline constexpr std::size_t kReach = kPositions + kSecondAt;
 // One bit for each of the kPositions positions from p that holds 'c' and,
 // five bytes on, 'd'.
 inline std::uint64_t Candidates(const char* p) {
-#if defined(__SSE2__)
+#if defined(CLOGSTAT_SSE2)
   const auto part = [p](std::size_t at) -> std::uint64_t {
     const auto load = [](const char* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
     const __m128i first = _mm_cmpeq_epi8(load(p + at), _mm_set1_epi8('c'));

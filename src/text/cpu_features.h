@@ -3,7 +3,14 @@
 // them are compiled for them alone and chosen when the program starts, so
 // the program still runs on a processor without them.
 
-#if defined(__x86_64__) && defined(__GNUC__)
+// CLOGSTAT_SCALAR, a build option, leaves every such loop out: the plain
+// loops that a processor of another kind runs are then built and tested
+// here too.
+#if defined(__SSE2__) && !defined(CLOGSTAT_SCALAR)
+#define CLOGSTAT_SSE2 1
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(CLOGSTAT_SCALAR)
 #define CLOGSTAT_X86_DISPATCH 1
 // The attribute of a function compiled for processors with AVX2 and the bit
 // instructions that come with it.

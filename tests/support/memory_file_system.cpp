@@ -102,8 +102,8 @@ void MemoryFileSystem::SetFile(std::string_view path, std::string bytes) {
   std::string directory = RootPath(parsed.drive);
   Add(directory, NodeKind::Directory);
   for (std::size_t i = 0; i + 1 < parsed.components.size(); ++i) {
-    directory = Child(directory, parsed.components[i])
-                    .value_or(ChildPath(directory, parsed.components[i]));
+    directory =
+        Child(directory, parsed.components[i]).value_or(ChildPath(directory, parsed.components[i]));
     Add(directory, NodeKind::Directory);
   }
   Add(ChildPath(directory, parsed.components.back()), NodeKind::File).bytes =

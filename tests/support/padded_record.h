@@ -14,8 +14,7 @@ namespace clogstat::testing {
 class PaddedRecord {
  public:
   // The padding repeats the bytes given.
-  explicit PaddedRecord(std::string_view record, std::string_view padding = " ")
-      : buffer_(record) {
+  explicit PaddedRecord(std::string_view record, std::string_view padding = " ") : buffer_(record) {
     while (buffer_.size() < record.size() + kTextPadding) buffer_.append(padding);
     buffer_.resize(record.size() + kTextPadding);
     buffer_.shrink_to_fit();
