@@ -48,11 +48,12 @@ void ResumeSearch(Context& context, single seen) {
   } catch (const RunFailure& failure) {
     if (failure.code() == FailureCode::InputPastEndOfFile) {
       context.totals.lastCaller = seen;
-      context.warnings.Warn(Text("caller ")
-                        .append(Unsigned(FormatNumber(context.scan.resumeTarget)))
-                        .append(" to resume at is not in ")
-                        .append(ShownDosPath(LogPath(context)))
-                        .append(" (a log begun afresh or edited?); nothing in it was counted"));
+      context.warnings.Warn(
+          Text("caller ")
+              .append(Unsigned(FormatNumber(context.scan.resumeTarget)))
+              .append(" to resume at is not in ")
+              .append(ShownDosPath(LogPath(context)))
+              .append(" (a log begun afresh or edited?); nothing in it was counted"));
     }
     throw;
   }
@@ -131,7 +132,8 @@ void EndScan(Context& context) {
     const std::uint64_t window = std::min(end.end, kPositionWindow);
     end.logCrc = Crc32(files.ReadBytes(kLog, end.end - window, window));
   } else {
-    context.warnings.Warn(ShownDosPath(LogPath(context)).append(" does not exist; nothing was counted"));
+    context.warnings.Warn(
+        ShownDosPath(LogPath(context)).append(" does not exist; nothing was counted"));
   }
   files.CloseAllFiles();
   SaveState(context);
