@@ -18,8 +18,10 @@
 namespace clogstat {
 namespace {
 
-constexpr std::size_t kMachineChunkSize = 512 * 1024;
+constexpr std::size_t kMachineChunkSize = 256 * 1024;
 constexpr int kMostWorkers = 3;  // with the scan's own thread, 4
+// Chunks read ahead for each classifying thread, the scan's own among them.
+constexpr int kChunksPerThread = 2;
 // Records are read a few dozen at a time, in one pass of the reader over
 // its buffer, and classified in their order.
 constexpr std::size_t kRecordsAtOnce = 64;
@@ -65,7 +67,7 @@ struct Chunk {
 class ChunkWorkers {
  public:
   ChunkWorkers(int workers, std::size_t chunkSize) {
-    for (int i = 0; i < 2 * workers; ++i) chunks_.push_back(std::make_unique<Chunk>(chunkSize));
+    for (int i = 0; i < kChunksPerThread * (workers + 1); ++i) chunks_.push_back(std::make_unique<Chunk>(chunkSize));
     for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
   }
   // A worker that is classifying finishes its chunk first.
@@ -104,10 +106,21 @@ class ChunkWorkers {
     for (Chunk* chunk : queue_) chunk->state = Chunk::State::Done;
     queue_.clear();
   }
-  // Waits until the chunk is done, and frees it.
+  // Waits until the chunk is done, and frees it. Meanwhile this thread
+  // classifies the chunks that no worker has taken yet.
   void AwaitDone(Chunk& chunk) {
     std::unique_lock lock(mutex_);
-    done_.wait(lock, [&] { return chunk.state == Chunk::State::Done; });
+    while (chunk.state != Chunk::State::Done) {
+      if (queue_.empty()) {
+        done_.wait(lock);
+        continue;
+      }
+      Chunk& next = TakeQueued();
+      lock.unlock();
+      Classify(next);
+      lock.lock();
+      next.state = Chunk::State::Done;
+    }
     chunk.state = Chunk::State::Free;
   }
 
@@ -119,9 +132,7 @@ class ChunkWorkers {
         std::unique_lock lock(mutex_);
         queuedOrStopping_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
         if (stopping_) return;
-        chunk = queue_.front();
-        queue_.pop_front();
-        chunk->state = Chunk::State::Taken;
+        chunk = &TakeQueued();
       }
       Classify(*chunk);
       {
@@ -130,6 +141,14 @@ class ChunkWorkers {
       }
       done_.notify_all();
     }
+  }
+
+  // The oldest chunk queued; under the lock.
+  Chunk& TakeQueued() {
+    Chunk& chunk = *queue_.front();
+    queue_.pop_front();
+    chunk.state = Chunk::State::Taken;
+    return chunk;
   }
 
   static void Classify(Chunk& chunk) {

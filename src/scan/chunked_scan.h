@@ -2,11 +2,12 @@
 // The scan's main loop: every record from the read position to the end of
 // the log's data goes to the classification, in log order. A long rest of
 // the log is read in chunks, each cut just after a line end, and each
-// classified on a worker thread into a tally of its own; the chunks are
-// then taken in log order, which gives exactly what the loop record by
-// record gives: the counts are whole numbers added to the totals' singles
-// one stretch after the other, lastCaller, lastDate and the panel follow
-// the notes of each chunk in order. A chunk that holds any byte where the
+// classified on a worker thread (or on the scan's own, while it waits) into
+// a tally of its own; the chunks are then taken in log order, which gives
+// exactly what the loop record by record gives: the counts are whole
+// numbers added to the totals' singles one stretch after the other, and
+// lastCaller, lastDate and the panel follow the notes of each chunk in
+// order. A chunk that holds any byte where the
 // common field does not apply (chunk_classifier.h) is read record by record
 // instead, from its start.
 
@@ -21,7 +22,7 @@ struct ChunkPlan {
   int workers = 0;  // threads beside the scan's own; none: record by record
 };
 
-// The plan for this machine: chunks of 512 KiB, and up to 3 workers, one
+// The plan for this machine: chunks of 256 KiB, and up to 3 workers, one
 // fewer than the processor has threads.
 ChunkPlan MachineChunkPlan();
 
