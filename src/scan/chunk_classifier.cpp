@@ -17,7 +17,7 @@ namespace clogstat {
 namespace {
 
 constexpr std::size_t kWord = 64;  // bytes looked at together, one bit each
-static_assert(kChunkSlack >= kWord && kChunkSlack >= 1 + kTextPadding,
+static_assert(kChunkSlack >= kWord && kChunkSlack >= kTextPadding,
               "a chunk's last word and its fields' padding lie in the buffer");
 
 constexpr std::size_t kRecordsAtOnce = 64;

@@ -14,14 +14,14 @@
 
 namespace clogstat {
 
-// The room a chunk's buffer holds after the chunk's bytes: a byte 0 that
-// closes them, then bytes the scans of a field may read past it.
+// The room a chunk's buffer holds after the chunk's bytes, which the scans
+// of its last bytes and fields read; their values do not matter.
 inline constexpr std::size_t kChunkSlack = 96;
 
-// Classifies the size bytes at the start of the buffer, which ends with
-// kChunkSlack bytes after them, the first of them 0. The chunk begins where
-// a field begins and ends just after a line end. False, with an outcome
-// that means nothing, when a byte of the chunk is not of the common kind.
+// Classifies the size bytes at the start of the buffer, which holds
+// kChunkSlack more after them. The chunk begins where a field begins. False,
+// with an outcome that means nothing, when a byte of the chunk is not of
+// the common kind or the chunk does not end just after a line end.
 bool ClassifyChunk(std::string_view buffer, std::size_t size, ChunkOutcome& outcome);
 
 }  // namespace clogstat

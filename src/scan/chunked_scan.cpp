@@ -184,7 +184,6 @@ void ReadChunk(Context& context, int fileNumber, Chunk& chunk, std::uint64_t sta
   while (size >= 2 && !(bytes[size - 1] == '\n' && bytes[size - 2] == '\r')) --size;
   chunk.cut = size >= 2;
   chunk.size = chunk.cut ? size : 0;
-  bytes[chunk.size] = 0;
 }
 
 // The scan in log order over the chunks: each is read here, classified by
