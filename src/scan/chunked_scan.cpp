@@ -4,6 +4,7 @@
 #include <array>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -19,6 +20,9 @@ namespace clogstat {
 namespace {
 
 constexpr std::size_t kMachineChunkSize = 256 * 1024;
+// A rest shorter than this is read in less time than starting the threads
+// and reading their chunks takes (a run resumed after a night's calls).
+constexpr std::uint64_t kMachineShortestRest = 4 * 1024 * 1024;
 constexpr int kMostWorkers = 3;  // with the scan's own thread, 4
 // Chunks read ahead for each classifying thread, the scan's own among them.
 constexpr int kChunksPerThread = 2;
@@ -48,9 +52,9 @@ std::uint64_t ClassifyInOrder(Context& context, int fileNumber, std::uint64_t fr
 struct Chunk {
   enum class State { Free, Queued, Taken, Done };
 
-  explicit Chunk(std::size_t room) : bytes(new char[room + kChunkSlack]()), room(room) {}
+  explicit Chunk(std::size_t room) : room(room) {}
 
-  std::unique_ptr<char[]> bytes;
+  std::unique_ptr<char[]> bytes;  // made at the first reading: a short rest needs few
   std::size_t room;
   std::uint64_t start = 0;
   std::size_t size = 0;      // up to the last line end among the bytes read
@@ -178,8 +182,10 @@ void ReadChunk(Context& context, int fileNumber, Chunk& chunk, std::uint64_t sta
   chunk.failure = nullptr;
   chunk.classified = false;
   const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.room, dataEnd - start));
+  if (!chunk.bytes) chunk.bytes.reset(new char[chunk.room + kChunkSlack]);
   char* bytes = chunk.bytes.get();
   chunk.read = context.files.ReadBytesInto(fileNumber, start, bytes, want);
+  std::memset(bytes + chunk.read, 0, kChunkSlack);
   std::size_t size = chunk.read;
   while (size >= 2 && !(bytes[size - 1] == '\n' && bytes[size - 2] == '\r')) --size;
   chunk.cut = size >= 2;
@@ -254,14 +260,15 @@ class ChunkedScan {
 
 ChunkPlan MachineChunkPlan() {
   const int threads = static_cast<int>(std::thread::hardware_concurrency());
-  return {kMachineChunkSize, std::clamp(threads - 1, 0, kMostWorkers)};
+  return {kMachineChunkSize, std::clamp(threads - 1, 0, kMostWorkers), kMachineShortestRest};
 }
 
 void ClassifyRestOfLog(Context& context, int fileNumber, const ChunkPlan& plan) {
   FileTable& files = context.files;
   const std::uint64_t from = files.ReadPosition(fileNumber);
   const std::uint64_t dataEnd = files.DataEnd(fileNumber);
-  if (plan.workers > 0 && plan.chunkSize > 0 && dataEnd > from && dataEnd - from > plan.chunkSize) {
+  if (plan.workers > 0 && plan.chunkSize > 0 && dataEnd > from &&
+      dataEnd - from > std::max<std::uint64_t>(plan.chunkSize, plan.shortestRest)) {
     const std::uint64_t end = ChunkedScan(context, fileNumber, plan).Run(from, dataEnd);
     files.SkipTo(fileNumber, end);
   }

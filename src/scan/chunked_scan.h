@@ -12,6 +12,7 @@
 // instead, from its start.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "run/context.h"
 
@@ -20,10 +21,11 @@ namespace clogstat {
 struct ChunkPlan {
   std::size_t chunkSize = 0;
   int workers = 0;  // threads beside the scan's own; none: record by record
+  std::uint64_t shortestRest = 0;  // a rest of the log up to this long (or a chunk) is read record by record
 };
 
 // The plan for this machine: chunks of 256 KiB, and up to 3 workers, one
-// fewer than the processor has threads.
+// fewer than the processor has threads, for a rest of the log past 4 MiB.
 ChunkPlan MachineChunkPlan();
 
 // Classifies the records of the log open under the file number from the
