@@ -76,6 +76,15 @@ std::string FieldReader::ReadBytes(std::uint64_t position, std::size_t size) {
   return bytes;
 }
 
+std::size_t FieldReader::ReadBytesInto(std::uint64_t position, char* buffer, std::size_t size) {
+  return ReadFully(*file_, position, buffer, size);
+}
+
+std::uint64_t FieldReader::DataEnd() {
+  if (!dataEnd_) FindDataEnd();
+  return *dataEnd_;
+}
+
 // The common field is taken in one step: unquoted, starting with no blank
 // or tab, ended by a comma or a carriage return in this block (one that is
 // not the block's last byte, so that a line feed after it is seen), with no

@@ -63,6 +63,12 @@ class FieldReader {
   // Up to size bytes of the file from the position, as they stand, apart
   // from the fields; fewer where the file ends.
   std::string ReadBytes(std::uint64_t position, std::size_t size);
+  // The same into a buffer of the size; the number of bytes read.
+  std::size_t ReadBytesInto(std::uint64_t position, char* buffer, std::size_t size);
+  // The file position past which no byte is read: the end of the whole
+  // lines; UINT64_MAX for a file read whole. A byte 26 before it still
+  // ends the data.
+  std::uint64_t DataEnd();
 
  private:
   // A position in the block and the index of the first line stop at or

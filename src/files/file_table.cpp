@@ -178,6 +178,18 @@ std::string FileTable::ReadBytes(int fileNumber, std::uint64_t position, std::si
                 [&] { return entry.OpenReader().ReadBytes(position, size); });
 }
 
+std::size_t FileTable::ReadBytesInto(int fileNumber, std::uint64_t position, char* buffer,
+                                     std::size_t size) {
+  FileEntry& entry = Entry(fileNumber);
+  return OnFile(fileSystem_, entry.path(),
+                [&] { return entry.OpenReader().ReadBytesInto(position, buffer, size); });
+}
+
+std::uint64_t FileTable::DataEnd(int fileNumber) {
+  FileEntry& entry = Entry(fileNumber);
+  return OnFile(fileSystem_, entry.path(), [&] { return entry.OpenReader().DataEnd(); });
+}
+
 FileEntry& FileTable::Entry(int fileNumber) const {
   if (!IsFileNumber(fileNumber) || !entries_[fileNumber]) Raise(FailureCode::BadFileNameOrNumber);
   return *entries_[fileNumber];

@@ -78,6 +78,11 @@ class FileTable {
   std::uint64_t ReadPosition(int fileNumber) const;
   void SkipTo(int fileNumber, std::uint64_t position);
   std::string ReadBytes(int fileNumber, std::uint64_t position, std::size_t size);
+  // The same into a buffer; the number of bytes read, fewer where the file
+  // ends. And where the data of the entry ends at the latest (its whole
+  // lines', for an entry open for them).
+  std::size_t ReadBytesInto(int fileNumber, std::uint64_t position, char* buffer, std::size_t size);
+  std::uint64_t DataEnd(int fileNumber);
 
  private:
   // The open entry of the number ("Bad file name or number").

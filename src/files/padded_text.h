@@ -29,7 +29,10 @@ class PaddedText {
   // The size bytes at the offset of a buffer that holds the padding after
   // them; none when it does not.
   static std::optional<PaddedText> Within(std::string_view buffer, std::size_t offset,
-                                          std::size_t size);
+                                          std::size_t size) {
+    if (offset > buffer.size() || buffer.size() - offset < size + kTextPadding) return std::nullopt;
+    return PaddedText(buffer.substr(offset, size));
+  }
 
  private:
   friend class FieldReader;

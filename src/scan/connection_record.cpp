@@ -1,6 +1,5 @@
 #include "scan/connection_record.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -29,22 +28,6 @@ bool SameText(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
-
-void CountConnections(Context& context, CountTally& tally, std::string_view record, const FirstWindow& window) {
-  const auto count = [&](std::size_t at) {
-    const int p = static_cast<int>(at) + 1;
-    CountSpeed(tally, record, p);
-    UpdateLastDate(context, record, p);
-  };
-  for (std::uint64_t mask = window.candidates; mask != 0; mask &= mask - 1) {
-    const auto at = static_cast<std::size_t>(std::countr_zero(mask));
-    if (IsMarkerAt(record.data() + at)) count(at);
-  }
-  if (!window.more) return;
-  for (auto at = FindConnectionMarker(record, marker_window::kPositions); at != std::string_view::npos;
-       at = FindConnectionMarker(record, at + 1))
-    count(at);
-}
 
 // The class is chosen without a branch (speeds come in no order a
 // processor could guess); a speed of no class raises the spare.

@@ -2,6 +2,8 @@
 // Connection records: every "called at " marker in a record gives one
 // connection, its speed class and the log's latest date.
 
+#include <bit>
+#include <cstdint>
 #include <string_view>
 
 #include "run/context.h"
@@ -10,15 +12,32 @@
 
 namespace clogstat {
 
-// For every marker, at column p in increasing order: CountSpeed, then
-// UpdateLastDate. The window is the record's first, as the classification
-// found it. The record is followed by kTextPadding readable bytes
-// (marker_search.h).
-void CountConnections(Context& context, CountTally& tally, std::string_view record, const FirstWindow& window);
 // The speed in the 5 columns from p + 47 (bits per second) raises the
 // class it equals, divided by 100; other speeds count nowhere.
 void CountSpeed(CountTally& tally, std::string_view record, int p);
 // The 8 columns from p + 22 become lastDate, shown when it changes.
 void UpdateLastDate(Context& context, std::string_view record, int p);
+
+// For every marker, at column p in increasing order: CountSpeed, then
+// noteDate(record, p), which is UpdateLastDate for the scan in log order.
+// The window is the record's first, as the classification found it. The
+// record is followed by kTextPadding readable bytes (marker_search.h).
+template <typename NoteDate>
+void CountConnections(CountTally& tally, std::string_view record, const FirstWindow& window,
+                      NoteDate&& noteDate) {
+  const auto count = [&](std::size_t at) {
+    const int p = static_cast<int>(at) + 1;
+    CountSpeed(tally, record, p);
+    noteDate(record, p);
+  };
+  for (std::uint64_t mask = window.candidates; mask != 0; mask &= mask - 1) {
+    const auto at = static_cast<std::size_t>(std::countr_zero(mask));
+    if (IsMarkerAt(record.data() + at)) count(at);
+  }
+  if (!window.more) return;
+  for (auto at = FindConnectionMarker(record, marker_window::kPositions); at != std::string_view::npos;
+       at = FindConnectionMarker(record, at + 1))
+    count(at);
+}
 
 }  // namespace clogstat

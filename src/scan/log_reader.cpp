@@ -1,14 +1,13 @@
 #include "scan/log_reader.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <string_view>
 
 #include "run/line_end_warning.h"
+#include "scan/chunked_scan.h"
 #include "scan/log_columns.h"
 #include "scan/position_file.h"
-#include "scan/record_classifier.h"
 #include "scan/state_file.h"
 #include "screen/console_screen.h"
 #include "text/crc32.h"
@@ -20,9 +19,6 @@ namespace clogstat {
 namespace {
 
 constexpr int kLog = 1;
-// Records are read a few dozen at a time, in one pass of the reader over
-// its buffer, and classified in their order.
-constexpr std::size_t kRecordsAtOnce = 64;
 
 Text LogPath(const Context& context) { return JoinText(context.board.workDir, "\\CALLERS.LOG"); }
 
@@ -104,7 +100,9 @@ void StartAfterLastCaller(Context& context, bool secondIsCaller) {
 
 }  // namespace
 
-void ScanCallersLog(Context& context) {
+void ScanCallersLog(Context& context) { ScanCallersLogWith(context, MachineChunkPlan()); }
+
+void ScanCallersLogWith(Context& context, const ChunkPlan& plan) {
   const Text path = LogPath(context);
   context.files.OpenForRead(kLog, path, Extent::WholeLines);
   const LineEndWarning lineEnds(context, kLog, path);
@@ -113,11 +111,7 @@ void ScanCallersLog(Context& context) {
     context.files.SkipTo(kLog, *position);
   else
     StartAfterLastCaller(context, secondIsCaller);
-  std::array<PaddedText, kRecordsAtOnce> records;
-  for (;;) {
-    const std::size_t count = context.files.ReadTextViews(kLog, records);
-    ClassifyRecords(context, {records.data(), count});
-  }
+  ClassifyRestOfLog(context, kLog, plan);
 }
 
 // A log that does not exist leaves no position (0), which no scan uses. A

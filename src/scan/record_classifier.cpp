@@ -162,19 +162,47 @@ void HandleCallerLine(Context& context, std::string_view record) {
   context.screen.ShowCurrentCaller(lastCaller, ProcessedCount(lastCaller, context.scan.startCaller));
 }
 
+// What the records tell beside the counts: in log order, lastCaller and
+// lastDate with the panel; apart from it, notes for it.
+struct InLogOrder {
+  void Caller(std::string_view record) { HandleCallerLine(context, record); }
+  void Date(std::string_view record, int p) { UpdateLastDate(context, record, p); }
+  Context& context;
+};
+
+struct Apart {
+  void Caller(std::string_view record) {
+    ChunkEvent& event = outcome.events.emplace_back();
+    event.caller = CallerNumber(record);
+  }
+  // Only a date that differs from the stretch's last one: the others would
+  // change nothing, whatever came before the stretch.
+  void Date(std::string_view record, int p) {
+    const std::string_view date = LogColumn(record, p + 22, ChunkEvent::kDateRoom);
+    if (outcome.lastDate >= 0 && outcome.events[outcome.lastDate].Date() == date) return;
+    outcome.lastDate = static_cast<std::ptrdiff_t>(outcome.events.size());
+    ChunkEvent& event = outcome.events.emplace_back();
+    event.isDate = true;
+    event.dateSize = static_cast<std::uint8_t>(date.size());
+    std::copy(date.begin(), date.end(), event.date);
+  }
+  ChunkOutcome& outcome;
+};
+
 // Every record other than a caller record raises a slot, without a branch
 // on which test passed (the spare when it counts nothing). Only a record
 // that passed no test is looked at for a connection marker, and only one
 // whose first window may hold one, one in a caller's block, is searched.
-template <std::uint64_t (*kCandidates)(const char*)>
-[[gnu::always_inline]] inline void Classify(Context& context, CountTally& tally, std::string_view record) {
+template <std::uint64_t (*kCandidates)(const char*), typename Notes>
+[[gnu::always_inline]] inline void Classify(Notes& notes, CountTally& tally, std::string_view record) {
   const Outcome& outcome = OutcomeOf(record);
-  if (outcome.effect == Effect::CallerLine) return HandleCallerLine(context, record);
+  if (outcome.effect == Effect::CallerLine) return notes.Caller(record);
   tally.Raise(outcome.slot);
   const bool search = outcome.effect == Effect::ConnectionSearch;
   const std::string_view searched(record.data(), KeptIf(search, record.size()));
   const FirstWindow window(searched, kCandidates(record.data()));
-  if (window.MayHoldMarker()) CountConnections(context, tally, searched, window);
+  if (window.MayHoldMarker())
+    CountConnections(tally, searched, window, [&](std::string_view r, int p) { notes.Date(r, p); });
 }
 
 // The counts reach the totals when the records are classified, or when a
@@ -194,21 +222,40 @@ class SettledTally {
 template <std::uint64_t (*kCandidates)(const char*)>
 [[gnu::always_inline]] inline void ClassifyAll(Context& context, std::span<const PaddedText> records) {
   SettledTally settled(context.totals);
-  for (const PaddedText record : records) Classify<kCandidates>(context, settled.tally, record.text());
+  InLogOrder notes{context};
+  for (const PaddedText record : records) Classify<kCandidates>(notes, settled.tally, record.text());
+}
+
+template <std::uint64_t (*kCandidates)(const char*)>
+[[gnu::always_inline]] inline void ClassifyAllApart(ChunkOutcome& outcome, std::span<const PaddedText> records) {
+  Apart notes{outcome};
+  for (const PaddedText record : records) Classify<kCandidates>(notes, outcome.tally, record.text());
 }
 
 void ClassifyBaseline(Context& context, std::span<const PaddedText> records) {
   ClassifyAll<marker_window::Candidates>(context, records);
 }
 
+void ClassifyApartBaseline(ChunkOutcome& outcome, std::span<const PaddedText> records) {
+  ClassifyAllApart<marker_window::Candidates>(outcome, records);
+}
+
+using ApartClassification = void (*)(ChunkOutcome& outcome, std::span<const PaddedText> records);
+
 #if defined(CLOGSTAT_X86_DISPATCH)
 [[CLOGSTAT_AVX2]] void ClassifyAvx2(Context& context, std::span<const PaddedText> records) {
   ClassifyAll<marker_window::CandidatesAvx2>(context, records);
 }
 
+[[CLOGSTAT_AVX2]] void ClassifyApartAvx2(ChunkOutcome& outcome, std::span<const PaddedText> records) {
+  ClassifyAllApart<marker_window::CandidatesAvx2>(outcome, records);
+}
+
 const RecordsClassification kClassify = HaveAvx2() ? ClassifyAvx2 : ClassifyBaseline;
+const ApartClassification kClassifyApart = HaveAvx2() ? ClassifyApartAvx2 : ClassifyApartBaseline;
 #else
 constexpr RecordsClassification kClassify = ClassifyBaseline;
+constexpr ApartClassification kClassifyApart = ClassifyApartBaseline;
 #endif
 
 }  // namespace
@@ -218,6 +265,27 @@ void ClassifyRecords(Context& context, std::span<const PaddedText> records) {
 }
 
 void ClassifyRecord(Context& context, PaddedText record) { kClassify(context, {&record, 1}); }
+
+void ClassifyApart(ChunkOutcome& outcome, std::span<const PaddedText> records) {
+  kClassifyApart(outcome, records);
+}
+
+// The notes in their order, as InLogOrder would have made them.
+void ApplyApart(Context& context, const ChunkOutcome& outcome) {
+  ScanState& scan = context.scan;
+  for (const ChunkEvent& event : outcome.events) {
+    if (!event.isDate) {
+      single& lastCaller = context.totals.lastCaller;
+      lastCaller = event.caller;
+      context.screen.ShowCurrentCaller(lastCaller, ProcessedCount(lastCaller, scan.startCaller));
+    } else if (event.Date() != scan.lastDate) {
+      scan.lastDate.assign(event.Date());
+      context.screen.ShowLastDate(scan.lastDate);
+    }
+  }
+  CountTally tally = outcome.tally;
+  tally.SettleInto(context.totals);
+}
 
 std::vector<RecordsClassification> RecordsClassifications() {
 #if defined(CLOGSTAT_X86_DISPATCH)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "run/context.h"
+#include "scan/chunk_outcome.h"
 
 namespace clogstat {
 
@@ -20,6 +21,15 @@ void ClassifyRecord(Context& context, PaddedText record);
 // all are classified (or when a failure ends the classification), which
 // is what the scan's loop calls.
 void ClassifyRecords(Context& context, std::span<const PaddedText> records);
+
+// ClassifyRecords of records read apart from the scan in log order, on
+// any thread: into the outcome, touching nothing else. A stretch of records
+// may be classified in several calls into the same outcome.
+void ClassifyApart(ChunkOutcome& outcome, std::span<const PaddedText> records);
+// What ClassifyRecords of the records would have done, for the outcome of
+// the records that follow those classified so far: the same totals,
+// lastCaller, lastDate and panel.
+void ApplyApart(Context& context, const ChunkOutcome& outcome);
 
 // The ways of classifying records, each of which gives what ClassifyRecords
 // gives: the one for any processor, then those that this processor allows.

@@ -120,20 +120,24 @@ for when in "in the pause" "after the run"; do
 done
 
 # (c) A log that takes a while; the run is held (SIGSTOP) once it reads the
-# log, so that Ctrl+C surely comes while it works.
+# log, so that Ctrl+C surely comes while it works. It holds itself before
+# the program starts, so that it is found however fast the scan is; then
+# nothing but shell builtins watch for the log to be open.
 board="$drive/interrupted"
 make_board "$board" here
-"$loggen" --seed 5 --size $((64 * 1024 * 1024)) --output "$board/SF/WORK/CALLERS.LOG" >/dev/null
-open_pane "cd '$board' && CLOGSTAT_DRIVE_C='$board' '$clogstat'; echo \$? >'$board/status';
-  printf 'after'"
+"$loggen" --seed 5 --size $((256 * 1024 * 1024)) --output "$board/SF/WORK/CALLERS.LOG" >/dev/null
+open_pane "cd '$board' && CLOGSTAT_DRIVE_C='$board' sh -c 'kill -STOP \$\$ && exec \"\$0\"' '$clogstat';
+  echo \$? >'$board/status'; printf 'after'"
 shell=$(tmx display -p -t run '#{pane_pid}')
 pid=""
-until [ -n "$pid" ]; do pid=$(pgrep -P "$shell" -x clogstat || true); done
+until [ -n "$pid" ]; do pid=$(pgrep -P "$shell" || true); done
+until [ "$(ps -o stat= -p "$pid" | cut -c1)" = T ]; do :; done
 reads_log() {
   local fd
   for fd in /proc/"$pid"/fd/*; do [ "$fd" -ef "$board/SF/WORK/CALLERS.LOG" ] && return 0; done
   return 1
 }
+kill -CONT "$pid"
 until reads_log; do kill -0 "$pid" 2>/dev/null || fail "(c) the run ended before it was caught"; done
 kill -STOP "$pid"
 tmx send-keys -t run C-c

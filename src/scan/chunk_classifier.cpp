@@ -1,0 +1,105 @@
+#include "scan/chunk_classifier.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+#include "files/padded_text.h"
+#include "scan/record_classifier.h"
+#include "text/cpu_features.h"
+#include "text/text.h"
+
+#if defined(CLOGSTAT_SSE2)
+#include <emmintrin.h>
+#endif
+
+namespace clogstat {
+namespace {
+
+constexpr std::size_t kWord = 64;  // bytes looked at together, one bit each
+static_assert(kChunkSlack >= kWord && kChunkSlack >= kTextPadding,
+              "a chunk's last word and its fields' padding lie in the buffer");
+
+constexpr std::size_t kRecordsAtOnce = 64;
+constexpr char kEndOfData = 26;
+
+// The bytes of a word that end a common field or a line, and those where
+// the common field does not apply at all.
+struct WordBytes {
+  std::uint64_t commas = 0;
+  std::uint64_t returns = 0;
+  std::uint64_t lineFeeds = 0;
+  std::uint64_t refused = 0;  // double quotes, bytes 0 and 26
+};
+
+WordBytes BytesOfWord(const char* p) {
+  WordBytes word;
+#if defined(CLOGSTAT_SSE2)
+  for (std::size_t i = 0; i < kWord; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const auto bits = [&](char c) -> std::uint64_t {
+      return static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                 _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)))))
+             << i;
+    };
+    word.commas |= bits(',');
+    word.returns |= bits('\r');
+    word.lineFeeds |= bits('\n');
+    word.refused |= bits('"') | bits(0) | bits(kEndOfData);
+  }
+#else
+  for (std::size_t i = 0; i < kWord; ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    const char c = p[i];
+    word.commas |= c == ',' ? bit : 0;
+    word.returns |= c == '\r' ? bit : 0;
+    word.lineFeeds |= c == '\n' ? bit : 0;
+    word.refused |= c == '"' || c == 0 || c == kEndOfData ? bit : 0;
+  }
+#endif
+  return word;
+}
+
+bool IsLeadingBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+// Word by word: a line feed must stand right after every carriage return
+// (one in the word before's last byte too) and nowhere else; a field runs
+// from the byte after the last comma or line end to the next.
+bool ClassifyChunk(std::string_view buffer, std::size_t size, ChunkOutcome& outcome) {
+  const char* const base = buffer.data();
+  std::array<PaddedText, kRecordsAtOnce> records;
+  std::size_t count = 0;
+  const char* at = base;  // where the next field begins
+  std::uint64_t returnBefore = 0;
+  for (std::size_t start = 0; start < size; start += kWord) {
+    WordBytes word = BytesOfWord(base + start);
+    const std::uint64_t inChunk = size - start >= kWord ? ~std::uint64_t{0} : (std::uint64_t{1} << (size - start)) - 1;
+    word.returns &= inChunk;
+    if ((word.refused & inChunk) != 0 || (word.lineFeeds & inChunk) != (word.returns << 1 | returnBefore))
+      return false;
+    returnBefore = word.returns >> (kWord - 1);
+    for (std::uint64_t ends = (word.commas & inChunk) | word.returns; ends != 0; ends &= ends - 1) {
+      const auto bit = static_cast<std::size_t>(std::countr_zero(ends));
+      const char* const stop = base + start + bit;
+      const char* const next = stop + 1 + (word.returns >> bit & 1);
+      if (static_cast<std::size_t>(stop - at) > kMaxTextLength) return false;
+      while (at != stop && IsLeadingBlank(*at)) ++at;
+      const char* last = stop;
+      while (last != at && last[-1] == ' ') --last;
+      records[count++] = *PaddedText::Within(buffer, static_cast<std::size_t>(at - base),
+                                             static_cast<std::size_t>(last - at));
+      if (count == records.size()) {
+        ClassifyApart(outcome, records);
+        count = 0;
+      }
+      at = next;
+    }
+  }
+  if (returnBefore != 0 || at != base + size) return false;
+  ClassifyApart(outcome, {records.data(), count});
+  return true;
+}
+
+}  // namespace clogstat

@@ -1,0 +1,41 @@
+#pragma once
+// What the classification of a stretch of the log, made apart from the scan
+// in log order (on another thread), leaves for that scan: the counts as
+// whole numbers, and the caller numbers and dates in the order the records
+// gave them, to be noted and drawn in log order.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "scan/count_tally.h"
+#include "text/number.h"
+
+namespace clogstat {
+
+// A caller record's number, or the date of a connection record; a date
+// only where it differs from the one noted before it in the stretch.
+struct ChunkEvent {
+  static constexpr std::size_t kDateRoom = 8;  // a date column's length
+
+  bool isDate = false;
+  std::uint8_t dateSize = 0;
+  char date[kDateRoom] = {};
+  single caller = 0;
+
+  std::string_view Date() const { return {date, dateSize}; }
+};
+
+struct ChunkOutcome {
+  void Clear() {
+    tally = {};
+    events.clear();
+    lastDate = -1;
+  }
+
+  CountTally tally;
+  std::vector<ChunkEvent> events;
+  std::ptrdiff_t lastDate = -1;  // the index of the last date among the events, if any
+};
+
+}  // namespace clogstat

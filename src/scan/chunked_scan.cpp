@@ -1,0 +1,278 @@
+#include "scan/chunked_scan.h"
+
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "scan/chunk_classifier.h"
+#include "scan/record_classifier.h"
+#include "text/failure.h"
+
+namespace clogstat {
+namespace {
+
+constexpr std::size_t kMachineChunkSize = 256 * 1024;
+// A rest shorter than this is read in less time than starting the threads
+// and reading their chunks takes (a run resumed after a night's calls).
+constexpr std::uint64_t kMachineShortestRest = 4 * 1024 * 1024;
+constexpr int kMostWorkers = 3;  // with the scan's own thread, 4
+// Chunks read ahead for each classifying thread, the scan's own among them.
+constexpr int kChunksPerThread = 2;
+// Records are read a few dozen at a time, in one pass of the reader over
+// its buffer, and classified in their order.
+constexpr std::size_t kRecordsAtOnce = 64;
+
+// Record by record to the end of the data, which raises.
+[[noreturn]] void ClassifyInOrder(Context& context, int fileNumber) {
+  std::array<PaddedText, kRecordsAtOnce> records;
+  for (;;) {
+    const std::size_t count = context.files.ReadTextViews(fileNumber, records);
+    ClassifyRecords(context, {records.data(), count});
+  }
+}
+
+// Record by record from a position until the read position reaches the
+// end given; the read position then.
+std::uint64_t ClassifyInOrder(Context& context, int fileNumber, std::uint64_t from,
+                              std::uint64_t until) {
+  FileTable& files = context.files;
+  files.SkipTo(fileNumber, from);
+  while (files.ReadPosition(fileNumber) < until) ClassifyRecord(context, files.ReadTextView(fileNumber));
+  return files.ReadPosition(fileNumber);
+}
+
+struct Chunk {
+  enum class State { Free, Queued, Taken, Done };
+
+  explicit Chunk(std::size_t room) : room(room) {}
+
+  std::unique_ptr<char[]> bytes;  // made at the first reading: a short rest needs few
+  std::size_t room;
+  std::uint64_t start = 0;
+  std::size_t size = 0;      // up to the last line end among the bytes read
+  std::size_t read = 0;      // the bytes read from start
+  bool cut = false;          // a line end was among them
+  bool classified = false;   // all of its records apart
+  std::exception_ptr failure;
+  ChunkOutcome outcome;
+  State state = State::Free;
+};
+
+// The chunks in a ring, handed to the workers in their order; the scan
+// takes them back in the same order.
+class ChunkWorkers {
+ public:
+  ChunkWorkers(int workers, std::size_t chunkSize) {
+    for (int i = 0; i < kChunksPerThread * (workers + 1); ++i) chunks_.push_back(std::make_unique<Chunk>(chunkSize));
+    for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
+  }
+  // A worker that is classifying finishes its chunk first.
+  ~ChunkWorkers() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    queuedOrStopping_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+  ChunkWorkers(const ChunkWorkers&) = delete;
+  ChunkWorkers& operator=(const ChunkWorkers&) = delete;
+
+  std::size_t Size() const { return chunks_.size(); }
+  // The chunk of a number counted from 0 in the order of the log.
+  Chunk& At(std::uint64_t number) { return *chunks_[number % chunks_.size()]; }
+
+  // A chunk with a line end goes to the next free worker; one without is
+  // done at once, to be read record by record.
+  void Queue(Chunk& chunk) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (!chunk.cut) {
+        chunk.state = Chunk::State::Done;
+        return;
+      }
+      chunk.state = Chunk::State::Queued;
+      queue_.push_back(&chunk);
+    }
+    queuedOrStopping_.notify_one();
+  }
+  // Chunks no worker has taken yet are done without being classified.
+  void Unqueue() {
+    const std::lock_guard lock(mutex_);
+    for (Chunk* chunk : queue_) chunk->state = Chunk::State::Done;
+    queue_.clear();
+  }
+  // Waits until the chunk is done, and frees it. Meanwhile this thread
+  // classifies the chunks that no worker has taken yet.
+  void AwaitDone(Chunk& chunk) {
+    std::unique_lock lock(mutex_);
+    while (chunk.state != Chunk::State::Done) {
+      if (queue_.empty()) {
+        done_.wait(lock);
+        continue;
+      }
+      Chunk& next = TakeQueued();
+      lock.unlock();
+      Classify(next);
+      lock.lock();
+      next.state = Chunk::State::Done;
+    }
+    chunk.state = Chunk::State::Free;
+  }
+
+ private:
+  void Work() {
+    for (;;) {
+      Chunk* chunk = nullptr;
+      {
+        std::unique_lock lock(mutex_);
+        queuedOrStopping_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        chunk = &TakeQueued();
+      }
+      Classify(*chunk);
+      {
+        const std::lock_guard lock(mutex_);
+        chunk->state = Chunk::State::Done;
+      }
+      done_.notify_all();
+    }
+  }
+
+  // The oldest chunk queued; under the lock.
+  Chunk& TakeQueued() {
+    Chunk& chunk = *queue_.front();
+    queue_.pop_front();
+    chunk.state = Chunk::State::Taken;
+    return chunk;
+  }
+
+  static void Classify(Chunk& chunk) {
+    chunk.outcome.Clear();
+    try {
+      chunk.classified = ClassifyChunk({chunk.bytes.get(), chunk.size + kChunkSlack}, chunk.size,
+                                       chunk.outcome);
+    } catch (...) {
+      chunk.failure = std::current_exception();
+    }
+  }
+
+  std::vector<std::unique_ptr<Chunk>> chunks_;
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable queuedOrStopping_;
+  std::condition_variable done_;
+  std::deque<Chunk*> queue_;
+  bool stopping_ = false;
+};
+
+// Reads the chunk's bytes from the position and cuts them after their last
+// line end (a carriage return and line feed).
+void ReadChunk(Context& context, int fileNumber, Chunk& chunk, std::uint64_t start,
+               std::uint64_t dataEnd) {
+  chunk.start = start;
+  chunk.failure = nullptr;
+  chunk.classified = false;
+  const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.room, dataEnd - start));
+  if (!chunk.bytes) chunk.bytes.reset(new char[chunk.room + kChunkSlack]);
+  char* bytes = chunk.bytes.get();
+  chunk.read = context.files.ReadBytesInto(fileNumber, start, bytes, want);
+  std::memset(bytes + chunk.read, 0, kChunkSlack);
+  std::size_t size = chunk.read;
+  while (size >= 2 && !(bytes[size - 1] == '\n' && bytes[size - 2] == '\r')) --size;
+  chunk.cut = size >= 2;
+  chunk.size = chunk.cut ? size : 0;
+}
+
+// The scan in log order over the chunks: each is read here, classified by
+// a worker and taken back in its turn. A chunk not taken apart is read
+// record by record; when that reading ends elsewhere than where the next
+// chunk begins (a quoted field ran on past its chunk), the chunks read
+// ahead are dropped and reading goes on where it ended.
+class ChunkedScan {
+ public:
+  ChunkedScan(Context& context, int fileNumber, const ChunkPlan& plan)
+      : context_(context),
+        fileNumber_(fileNumber),
+        workers_(std::clamp(plan.workers, 1, kMostWorkers), plan.chunkSize) {}
+
+  // The position where the data ends, once every record before it is
+  // classified.
+  std::uint64_t Run(std::uint64_t from, std::uint64_t dataEnd) {
+    // Where the next chunk begins; unknown after a chunk without a line end
+    // until that chunk is read record by record.
+    std::uint64_t readFrom = from;
+    bool known = true;
+    for (;;) {
+      while (taken_ + workers_.Size() > numbered_ && known && readFrom < dataEnd) {
+        Chunk& chunk = workers_.At(numbered_++);
+        ReadChunk(context_, fileNumber_, chunk, readFrom, dataEnd);
+        readFrom = chunk.start + chunk.size;
+        known = chunk.cut;
+        workers_.Queue(chunk);
+      }
+      if (taken_ == numbered_) return from;
+      from = Take(workers_.At(taken_++));
+      const bool goesOn = taken_ != numbered_ ? workers_.At(taken_).start == from : known && readFrom == from;
+      if (!goesOn) {
+        DropReadAhead();
+        readFrom = from;
+        known = true;
+      }
+    }
+  }
+
+ private:
+  // The position after the chunk's records.
+  std::uint64_t Take(Chunk& chunk) {
+    workers_.AwaitDone(chunk);
+    if (chunk.failure) std::rethrow_exception(chunk.failure);
+    if (!chunk.classified) {
+      // At least one record: the chunk begins before the end of the data.
+      const std::size_t size = std::max<std::size_t>(chunk.cut ? chunk.size : chunk.read, 1);
+      return ClassifyInOrder(context_, fileNumber_, chunk.start, chunk.start + size);
+    }
+    ApplyApart(context_, chunk.outcome);
+    return chunk.start + chunk.size;
+  }
+
+  void DropReadAhead() {
+    workers_.Unqueue();
+    while (taken_ != numbered_) workers_.AwaitDone(workers_.At(taken_++));
+  }
+
+  Context& context_;
+  int fileNumber_;
+  ChunkWorkers workers_;
+  std::uint64_t numbered_ = 0;  // the chunks read so far
+  std::uint64_t taken_ = 0;     // the chunks taken back
+};
+
+}  // namespace
+
+ChunkPlan MachineChunkPlan() {
+  const int threads = static_cast<int>(std::thread::hardware_concurrency());
+  return {kMachineChunkSize, std::clamp(threads - 1, 0, kMostWorkers), kMachineShortestRest};
+}
+
+void ClassifyRestOfLog(Context& context, int fileNumber, const ChunkPlan& plan) {
+  FileTable& files = context.files;
+  const std::uint64_t from = files.ReadPosition(fileNumber);
+  const std::uint64_t dataEnd = files.DataEnd(fileNumber);
+  if (plan.workers > 0 && plan.chunkSize > 0 && dataEnd > from &&
+      dataEnd - from > std::max<std::uint64_t>(plan.chunkSize, plan.shortestRest)) {
+    const std::uint64_t end = ChunkedScan(context, fileNumber, plan).Run(from, dataEnd);
+    files.SkipTo(fileNumber, end);
+  }
+  ClassifyInOrder(context, fileNumber);
+}
+
+}  // namespace clogstat
