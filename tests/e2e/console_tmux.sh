@@ -13,8 +13,9 @@ source "$(dirname "$0")/lib.sh"
 need_tools tmux python3
 
 export LANG=C.UTF-8
-socket="clogstat-e2e-$$"
-trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$drive"' EXIT
+socket=""
+panes=0
+trap '[ -z "$socket" ] || tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$drive"' EXIT
 cat >"$drive/tmux.conf" <<'EOF'
 set -g status off
 set -g monitor-bell on
@@ -51,7 +52,11 @@ make_log() {
 # sets $status and writes the pane, with its colours, to $board/pane.
 run_in_pane() {
   local board=$1
-  tmx kill-server 2>/dev/null || true
+  # A server of its own for each pane: a new session never meets the last
+  # server while it is still going away.
+  [ -z "$socket" ] || tmx kill-server 2>/dev/null || true
+  panes=$((panes + 1))
+  socket="clogstat-e2e-$$-$panes"
   rm -f "$board/go" "$board/status"
   tmx new-session -d -s run -x 80 -y 25 \
     "while [ ! -e '$board/go' ]; do sleep 0.05; done; cd '$board' &&
