@@ -70,7 +70,7 @@ struct Chunk {
 // takes them back in the same order.
 class ChunkWorkers {
  public:
-  ChunkWorkers(int workers, std::size_t chunkSize) {
+  ChunkWorkers(int workers, std::size_t chunkSize, single startCaller) : startCaller_(startCaller) {
     for (int i = 0; i < kChunksPerThread * (workers + 1); ++i) chunks_.push_back(std::make_unique<Chunk>(chunkSize));
     for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
   }
@@ -155,16 +155,18 @@ class ChunkWorkers {
     return chunk;
   }
 
-  static void Classify(Chunk& chunk) {
+  void Classify(Chunk& chunk) const {
     chunk.outcome.Clear();
     try {
       chunk.classified = ClassifyChunk({chunk.bytes.get(), chunk.size + kChunkSlack}, chunk.size,
                                        chunk.outcome);
+      if (chunk.classified) DropCoveredCallers(chunk.outcome, startCaller_);
     } catch (...) {
       chunk.failure = std::current_exception();
     }
   }
 
+  single startCaller_;  // for the processed counts the panel shows
   std::vector<std::unique_ptr<Chunk>> chunks_;
   std::vector<std::thread> threads_;
   std::mutex mutex_;
@@ -202,7 +204,8 @@ class ChunkedScan {
   ChunkedScan(Context& context, int fileNumber, const ChunkPlan& plan)
       : context_(context),
         fileNumber_(fileNumber),
-        workers_(std::clamp(plan.workers, 1, kMostWorkers), plan.chunkSize) {}
+        workers_(std::clamp(plan.workers, 1, kMostWorkers), plan.chunkSize,
+                 context.scan.startCaller) {}
 
   // The position where the data ends, once every record before it is
   // classified.

@@ -14,6 +14,7 @@
 #include "scan/without_branch.h"
 #include "screen/console_screen.h"
 #include "text/cpu_features.h"
+#include "text/number_format.h"
 
 namespace clogstat {
 namespace {
@@ -285,6 +286,28 @@ void ApplyApart(Context& context, const ChunkOutcome& outcome) {
   }
   CountTally tally = outcome.tally;
   tally.SettleInto(context.totals);
+}
+
+void DropCoveredCallers(ChunkOutcome& outcome, single startCaller) {
+  std::vector<ChunkEvent>& events = outcome.events;
+  int laterCaller = 0, laterProcessed = 0;  // the longest printed after, of whole numbers
+  std::vector<bool> covered(events.size());
+  for (std::size_t i = events.size(); i-- > 0;) {
+    if (events[i].isDate) continue;
+    const int caller = WholePrintedLength(events[i].caller);
+    const int processed = WholePrintedLength(ProcessedCount(events[i].caller, startCaller));
+    covered[i] = caller > 0 && processed > 0 && caller <= laterCaller && processed <= laterProcessed;
+    laterCaller = std::max(laterCaller, caller);
+    laterProcessed = std::max(laterProcessed, processed);
+  }
+  std::size_t kept = 0;
+  outcome.lastDate = -1;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (covered[i]) continue;
+    if (events[i].isDate) outcome.lastDate = static_cast<std::ptrdiff_t>(kept);
+    events[kept++] = events[i];
+  }
+  events.resize(kept);
 }
 
 std::vector<RecordsClassification> RecordsClassifications() {

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "text/credit_line.h"
+#include "text/number_format.h"
 
 namespace clogstat {
 namespace {
@@ -77,18 +78,6 @@ void ShowNumberField(Console& console, int row, int column, std::string_view lab
 constexpr std::string_view kSearchingLabel = "      Searching #";
 constexpr std::string_view kCurrentCallerLabel = " Current Caller #";
 constexpr std::string_view kLastDateLabel = "Last Date:      ";
-
-// The printed length of a whole number below 10^7, which prints as its
-// digits; 0 for any other value.
-int WholePrintedLength(single value) {
-  const single magnitude = std::fabs(value);
-  if (!(magnitude < 1e7f)) return 0;
-  auto whole = static_cast<std::uint32_t>(magnitude);
-  if (static_cast<single>(whole) != magnitude) return 0;
-  int length = 3;  // sign, one digit, blank
-  for (std::uint32_t power : {10, 100, 1000, 10000, 100000, 1000000}) length += whole >= power;
-  return length;
-}
 
 void DrawClockPanelCells(Console& console, std::string_view time) {
   console.MoveCursor(21, 2);

@@ -12,6 +12,9 @@ namespace clogstat {
 Text FormatNumber(single value);
 // The number text followed by one blank: the form of every printed number.
 Text FormatPrintedNumber(single value);
+// The length of the printed form of a whole number below 10^7, which prints
+// as its digits; 0 for any other value.
+int WholePrintedLength(single value);
 
 // The general rule alone, without the shortcut for whole numbers below 10^7;
 // FormatNumber gives the same bytes. For the tests of that shortcut.
