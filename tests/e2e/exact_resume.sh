@@ -5,56 +5,13 @@
 # file would go, a state file edited by hand, a rotated log, a run stopped
 # between the state file and its position file.
 source "$(dirname "$0")/lib.sh"
-work=$drive/SF/WORK
-log=$work/CALLERS.LOG
 RANDOM=20261223
-
-fresh_board() { rm -rf "$drive/SF"; mkdir -p "$work" "$drive/SF/DISPLAY"; }
 run() { (cd "$drive" && "$clogstat" </dev/null >/dev/null 2>>"$drive/.stderr"); }
-# Appends bytes from..to of the file to the log.
-append() { dd if="$1" iflag=skip_bytes,count_bytes skip="$2" count=$(($3 - $2)) bs=1M status=none >>"$log"; }
-slots() { sed -n 's/^slots: //p' "$1"; }
-# The board's files and nothing else: no temporary file stays behind.
-only_board_files() {
-  local strays
-  strays=$(find "$drive/SF" -type f | grep -v -E '/(CALLERS\.LOG|CLOGSTAT\.CFG|CLOGHIST\.DAT|CLOGHIST\.POS|CLOGSTAT\.LCK|BULLET8\.BBS|BULLET8\.CLR)$' || true)
-  [ -z "$strays" ] || fail "$1: left behind: $strays"
-}
+board_state() { state_line; }
+source "$(dirname "$0")/../support/growing_board.sh"
 
-# Logs of 1, 2 and 4 nodes grow by random byte counts, mid-line and
-# mid-block; after each piece one run, or four at once.
-for nodes in 1 2 4; do
-  for together in 1 4; do
-    fresh_board
-    full=$drive/full.log
-    "$loggen" --seed $((nodes * 10 + together)) --size 400K --nodes "$nodes" --output "$full" \
-      --counts "$drive/counts" >/dev/null
-    size=$(stat -c %s "$full")
-    grown=0
-    : >"$log"
-    for ((piece = 1; grown < size; piece++)); do
-      next=$((grown + 1 + (RANDOM * 32768 + RANDOM) % (size / 6)))
-      ((next <= size)) || next=$size
-      append "$full" "$grown" "$next"
-      grown=$next
-      pids=()
-      for ((k = 0; k < together; k++)); do run & pids+=($!); done
-      for pid in "${pids[@]}"; do wait "$pid" || fail "$nodes nodes, $together at once: a run failed"; done
-    done
-    expect_eq "$(state_line)" "$(slots "$drive/counts")" "$nodes nodes, $together at once, $piece pieces"
-    only_board_files "$nodes nodes, $together at once"
-  done
-done
-
-# A run while the host writes "Caller #1234": the torn number is left for
-# the next run, which reads the line whole.
-fresh_board
-printf 'SPITFIRE v3.40 Callers Log         Log Started: 06-01-94\r\nCaller #1230\r\nANSI\r\nCaller #12' >"$log"
-run || fail "half-written line: the run failed"
-expect_eq "$(state_line | cut -d' ' -f1)" 1230 "half-written line: the last caller"
-printf '34\r\nANSI\r\n' >>"$log"
-run || fail "half-written line: the next run failed"
-expect_eq "$(state_line | cut -d' ' -f1,10)" "1234 2" "the line read whole: last caller and colour users"
+grow_logs 400K 6 1 2 4
+torn_caller_number
 
 # A link planted where a temporary file of the bulletin would go, and a
 # stale temporary file of an earlier run: the link's target outside the
