@@ -62,7 +62,16 @@ check_bulletins() {  # after what
 }
 state() { cat "$drive/SF/WORK/CLOGHIST.DAT" 2>/dev/null || echo absent; }
 
+# A wait that starts no process: bash's own read, with a timeout, on a pipe
+# that nobody writes.
+exec {never}<> <(:)
+pause_us() { read -r -t "$(printf '%d.%06d' $(($1 / 1000000)) $(($1 % 1000000)))" -u "$never" || true; }
+
 interrupted=0
+# Percent of the expected run time the kill may come in. Machines differ and
+# other tests load this one, so it halves after each run that ended before
+# its kill and grows back after each kill that came while a run was working.
+reach=100
 before=absent
 grown=0
 : >"$log"
@@ -75,15 +84,20 @@ for ((k = 1; k <= kills; k++)); do
   added=$((cut - grown))
   grown=$cut
   delay_us=$((RANDOM * 32768 + RANDOM))
-  # Starting sleep(1) takes a part of the run's time already.
-  delay_us=$((delay_us % ((duration_us * added / size + write_us) / 3 + 1)))
+  # The first millisecond goes to starting the program.
+  delay_us=$((1000 + delay_us % ((duration_us * added / size + write_us) * reach / 100 + 1)))
   (cd "$drive" && exec "$clogstat" </dev/null >/dev/null) &
   pid=$!
-  sleep "$(printf '%d.%06d' $((delay_us / 1000000)) $((delay_us % 1000000)))"
+  pause_us "$delay_us"
   kill -KILL "$pid" 2>/dev/null || true
   status=0
   wait "$pid" 2>/dev/null || status=$?
-  [ "$status" -ne 137 ] || interrupted=$((interrupted + 1))
+  if [ "$status" -eq 137 ]; then
+    interrupted=$((interrupted + 1))
+    reach=$((reach + reach / 4 + 1 > 100 ? 100 : reach + reach / 4 + 1))
+  else
+    reach=$((reach / 2 < 1 ? 1 : reach / 2))
+  fi
   check_strays "kill $k"
   check_bulletins "kill $k"
   killed=$(state)
