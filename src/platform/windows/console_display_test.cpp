@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "screen/console.h"
 #include "support/fixed_clock.h"
@@ -66,53 +67,138 @@ std::wstring ProgramPath() {
   return path.substr(0, path.find_last_of(L'\\') + 1) + L"clogstat.exe";
 }
 
-// The exit status of the program run on the console with drive C: mapped.
-DWORD RunProgram(const std::filesystem::path& driveC) {
+// The program started on the console with drive C: mapped.
+PROCESS_INFORMATION StartProgram(const std::filesystem::path& driveC) {
   SetEnvironmentVariableW(L"CLOGSTAT_DRIVE_C", driveC.c_str());
   std::wstring command = L"\"" + ProgramPath() + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  DWORD status = 255;
-  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                     &startup, &process)) {
-    WaitForSingleObject(process.hProcess, INFINITE);
-    GetExitCodeProcess(process.hProcess, &status);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  }
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    process.hProcess = nullptr;
   SetEnvironmentVariableW(L"CLOGSTAT_DRIVE_C", nullptr);
+  return process;
+}
+
+// Its exit status; 255 when it did not start or did not end in time.
+DWORD WaitForProgram(const PROCESS_INFORMATION& process) {
+  if (process.hProcess == nullptr) return 255;
+  DWORD status = 255;
+  if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0)
+    GetExitCodeProcess(process.hProcess, &status);
+  else
+    TerminateProcess(process.hProcess, 255);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
   return status;
 }
 
+// The console's mode and colours, set to the sysop's for a run and put
+// back as they were afterwards.
+class SysopConsole {
+ public:
+  SysopConsole()
+      : console_(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                             nullptr)) {
+    if (!GetConsoleMode(console_, &mode_)) return;
+    GetConsoleScreenBufferInfo(console_, &info_);
+    present_ = SetConsoleMode(console_, kSysopMode) &&
+               SetConsoleTextAttribute(console_, kSysopColours);
+  }
+  ~SysopConsole() {
+    SetConsoleMode(console_, mode_);
+    SetConsoleTextAttribute(console_, info_.wAttributes);
+    CloseHandle(console_);
+  }
+  SysopConsole(const SysopConsole&) = delete;
+  SysopConsole& operator=(const SysopConsole&) = delete;
+
+  bool Present() const { return present_; }
+  DWORD Mode() const {
+    DWORD mode = 0;
+    GetConsoleMode(console_, &mode);
+    return mode;
+  }
+  WORD Colours() const {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(console_, &info);
+    return info.wAttributes;
+  }
+
+ private:
+  HANDLE console_;
+  DWORD mode_ = 0;
+  CONSOLE_SCREEN_BUFFER_INFO info_{};
+  bool present_ = false;
+};
+
+// An empty board in a folder of its own, removed afterwards.
+class TemporaryBoard {
+ public:
+  explicit TemporaryBoard(const char* name)
+      : root_(std::filesystem::temp_directory_path() /
+              (std::string(name) + "-" + std::to_string(GetCurrentProcessId()))) {
+    std::filesystem::create_directories(root_ / "SF" / "WORK");
+    std::filesystem::create_directories(root_ / "SF" / "DISPLAY");
+  }
+  ~TemporaryBoard() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  TemporaryBoard(const TemporaryBoard&) = delete;
+  TemporaryBoard& operator=(const TemporaryBoard&) = delete;
+
+  const std::filesystem::path& Root() const { return root_; }
+  bool Holds(const char* folder, const char* file) const {
+    return std::filesystem::exists(root_ / "SF" / folder / file);
+  }
+
+ private:
+  std::filesystem::path root_;
+};
+
 TEST(WindowsConsoleRun, LeavesTheConsoleAsItFoundIt) {
-  const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                     nullptr);
-  DWORD before = 0;
-  if (!GetConsoleMode(console, &before)) GTEST_SKIP() << "no console";
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  GetConsoleScreenBufferInfo(console, &info);
-  ASSERT_TRUE(SetConsoleMode(console, kSysopMode));
-  ASSERT_TRUE(SetConsoleTextAttribute(console, kSysopColours));
-  const std::filesystem::path board =
-      std::filesystem::temp_directory_path() / ("clogstat-console-" + std::to_string(GetCurrentProcessId()));
-  std::filesystem::create_directories(board / "SF" / "WORK");
-  std::filesystem::create_directories(board / "SF" / "DISPLAY");
-  const DWORD status = RunProgram(board);
-  DWORD after = 0;
-  GetConsoleMode(console, &after);
-  CONSOLE_SCREEN_BUFFER_INFO afterInfo{};
-  GetConsoleScreenBufferInfo(console, &afterInfo);
-  SetConsoleMode(console, before);
-  SetConsoleTextAttribute(console, info.wAttributes);
-  CloseHandle(console);
-  const bool wrote = std::filesystem::exists(board / "SF" / "DISPLAY" / "BULLET8.BBS");
-  std::filesystem::remove_all(board);
-  EXPECT_EQ(status, 0u);
-  EXPECT_TRUE(wrote);
-  EXPECT_EQ(after, kSysopMode);
-  EXPECT_EQ(afterInfo.wAttributes, kSysopColours);
+  SysopConsole console;
+  if (!console.Present()) GTEST_SKIP() << "no console";
+  TemporaryBoard board("clogstat-console");
+  EXPECT_EQ(WaitForProgram(StartProgram(board.Root())), 0u);
+  EXPECT_TRUE(board.Holds("DISPLAY", "BULLET8.BBS"));
+  EXPECT_EQ(console.Mode(), kSysopMode);
+  EXPECT_EQ(console.Colours(), kSysopColours);
+}
+
+// The test itself lives through the Ctrl+C it sends to its console.
+BOOL WINAPI IgnoreControl(DWORD) { return TRUE; }
+
+// Ctrl+C ends a run at once with status 130, writes nothing, and puts the
+// console back. The run gets it while it waits for the lock that the test
+// holds.
+TEST(WindowsConsoleRun, CtrlCEndsTheRunWithStatus130) {
+  SysopConsole console;
+  if (!console.Present()) GTEST_SKIP() << "no console";
+  TemporaryBoard board("clogstat-interrupted");
+  const HANDLE lock =
+      CreateFileW((board.Root() / "SF" / "WORK" / "CLOGSTAT.LCK").c_str(),
+                  GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_ALWAYS, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  OVERLAPPED whole{};
+  ASSERT_TRUE(LockFileEx(lock, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole));
+  const PROCESS_INFORMATION process = StartProgram(board.Root());
+  ASSERT_NE(process.hProcess, nullptr);
+  // Time for the program to start and take its console; it then waits a
+  // minute for the lock.
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 3000), static_cast<DWORD>(WAIT_TIMEOUT));
+  SetConsoleCtrlHandler(IgnoreControl, TRUE);
+  EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+  EXPECT_EQ(WaitForProgram(process), 130u);
+  SetConsoleCtrlHandler(IgnoreControl, FALSE);
+  CloseHandle(lock);
+  EXPECT_FALSE(board.Holds("WORK", "CLOGHIST.DAT"));
+  EXPECT_FALSE(board.Holds("DISPLAY", "BULLET8.BBS"));
+  EXPECT_EQ(console.Mode(), kSysopMode);
+  EXPECT_EQ(console.Colours(), kSysopColours);
 }
 
 TEST(WindowsConsoleDisplay, NoneWithoutAConsole) {
