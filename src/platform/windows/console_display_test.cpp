@@ -17,6 +17,18 @@ namespace {
 constexpr DWORD kSysopMode = ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
 constexpr WORD kSysopColours = FOREGROUND_RED | FOREGROUND_GREEN | BACKGROUND_BLUE;
 
+DWORD ModeOf(HANDLE console) {
+  DWORD mode = 0;
+  GetConsoleMode(console, &mode);
+  return mode;
+}
+
+WORD ColoursOf(HANDLE console) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  GetConsoleScreenBufferInfo(console, &info);
+  return info.wAttributes;
+}
+
 class WindowsConsole : public ::testing::Test {
  protected:
   WindowsConsole()
@@ -26,16 +38,8 @@ class WindowsConsole : public ::testing::Test {
     if (screen_ != INVALID_HANDLE_VALUE) CloseHandle(screen_);
   }
 
-  DWORD Mode() const {
-    DWORD mode = 0;
-    GetConsoleMode(screen_, &mode);
-    return mode;
-  }
-  WORD Colours() const {
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    GetConsoleScreenBufferInfo(screen_, &info);
-    return info.wAttributes;
-  }
+  DWORD Mode() const { return ModeOf(screen_); }
+  WORD Colours() const { return ColoursOf(screen_); }
 
   HANDLE screen_;
 };
@@ -115,16 +119,8 @@ class SysopConsole {
   SysopConsole& operator=(const SysopConsole&) = delete;
 
   bool Present() const { return present_; }
-  DWORD Mode() const {
-    DWORD mode = 0;
-    GetConsoleMode(console_, &mode);
-    return mode;
-  }
-  WORD Colours() const {
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    GetConsoleScreenBufferInfo(console_, &info);
-    return info.wAttributes;
-  }
+  DWORD Mode() const { return ModeOf(console_); }
+  WORD Colours() const { return ColoursOf(console_); }
 
  private:
   HANDLE console_;
