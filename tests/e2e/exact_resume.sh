@@ -64,7 +64,9 @@ expect_eq "$(state_line | cut -d' ' -f2-)" "$(echo "$before" | cut -d' ' -f2-)" 
 if command -v flock >/dev/null; then
   flock "$work/CLOGSTAT.LCK" sleep 2 &
   holder=$!
-  sleep 0.3
+  while flock -n "$work/CLOGSTAT.LCK" true; do
+    kill -0 "$holder" 2>/dev/null || fail "flock(1) never held the lock"
+  done
   start=$(date +%s%N)
   run || fail "a run after waiting for the lock failed"
   waited_ms=$((($(date +%s%N) - start) / 1000000))

@@ -141,11 +141,28 @@ kill -CONT "$pid"
 until reads_log; do kill -0 "$pid" 2>/dev/null || fail "(c) the run ended before it was caught"; done
 kill -STOP "$pid"
 tmx send-keys -t run C-c
-sleep 0.2
+# The held run lets go only once the terminal has turned the key into a
+# SIGINT that waits for it.
+interrupt_waits() {
+  local mask
+  mask=$(sed -n 's/^ShdPnd:[[:space:]]*//p' /proc/"$pid"/status 2>/dev/null)
+  [ -n "$mask" ] && (((16#$mask & 2) != 0))
+}
+waited=0
+until interrupt_waits; do
+  sleep 0.02
+  waited=$((waited + 1))
+  [ "$waited" -lt 1500 ] || fail "(c) Ctrl+C never reached the run"
+done
 kill -CONT "$pid"
 wait_for_file "$board/status" "(c) the run"
 expect_eq "$(<"$board/status")" 130 "(c) exit status"
-sleep 0.2
+waited=0
+until tmx capture-pane -p -t run | grep -q after; do
+  sleep 0.02
+  waited=$((waited + 1))
+  [ "$waited" -lt 1500 ] || fail "(c) the shell wrote nothing after the run"
+done
 # The colours in force where the shell's text stands, from the SGR
 # sequences before it ("-" for the terminal's own).
 colours=$(tmx capture-pane -p -e -t run | python3 -c '
