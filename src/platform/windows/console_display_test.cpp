@@ -183,9 +183,13 @@ TEST(WindowsConsoleRun, CtrlCEndsTheRunWithStatus130) {
   ASSERT_TRUE(LockFileEx(lock, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole));
   const PROCESS_INFORMATION process = StartProgram(board.Root());
   ASSERT_NE(process.hProcess, nullptr);
-  // Time for the program to start and take its console; it then waits a
-  // minute for the lock.
-  EXPECT_EQ(WaitForSingleObject(process.hProcess, 3000), static_cast<DWORD>(WAIT_TIMEOUT));
+  // The program takes the console for its screen once its handler is in
+  // place, notes how the console was just after, and then waits a minute
+  // for the lock.
+  for (int waited = 0; console.Mode() == kSysopMode && waited < 3000; ++waited)
+    ASSERT_EQ(WaitForSingleObject(process.hProcess, 10), static_cast<DWORD>(WAIT_TIMEOUT));
+  ASSERT_NE(console.Mode() & ENABLE_VIRTUAL_TERMINAL_PROCESSING, 0u);
+  ASSERT_EQ(WaitForSingleObject(process.hProcess, 200), static_cast<DWORD>(WAIT_TIMEOUT));
   SetConsoleCtrlHandler(IgnoreControl, TRUE);
   EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
   EXPECT_EQ(WaitForProgram(process), 130u);
