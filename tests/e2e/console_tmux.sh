@@ -65,12 +65,7 @@ run_in_pane() {
   tmx select-pane -t run -T before
   expect_eq "$(tmx display -p -t run '#{pane_width}x#{pane_height}')" 80x25 "pane size"
   touch "$board/go"
-  local waited=0
-  until [ -s "$board/status" ]; do
-    sleep 0.1
-    waited=$((waited + 1))
-    [ "$waited" -lt 300 ] || fail "clogstat did not end within 30 s"
-  done
+  wait_until "the end of clogstat" test -s "$board/status"
   status=$(<"$board/status")
   # tmux may still be reading what the run wrote: the pane is read once two
   # looks in a row agree.

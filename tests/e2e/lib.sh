@@ -8,6 +8,16 @@ export CLOGSTAT_DRIVE_C="$drive"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 expect_eq() { [ "$1" == "$2" ] || fail "$3: expected [$2], got [$1]"; }
+# Waits up to 30 s for the command to succeed; fails naming what never came.
+wait_until() {  # what command...
+  local what=$1 tries
+  shift
+  for ((tries = 0; tries < 1500; tries++)); do
+    "$@" && return 0
+    sleep 0.02
+  done
+  fail "$what: waited 30 s"
+}
 # Runs clogstat headless in $drive; sets $status and $output.
 run_clogstat() {
   status=0

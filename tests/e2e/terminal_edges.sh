@@ -85,14 +85,7 @@ open_pane() {  # command
   socket="clogstat-edges-$$-$panes"
   tmx new-session -d -s run -x 80 -y 25 "$1; exec sleep 600"
 }
-wait_for_file() {  # file what
-  local waited=0
-  until [ -s "$1" ]; do
-    sleep 0.02
-    waited=$((waited + 1))
-    [ "$waited" -lt 1500 ] || fail "$2: waited 30 s"
-  done
-}
+pane_shows() { [[ "$(tmx capture-pane -p -t run)" == *"$1"* ]]; }
 
 # (b) The key comes while the pause waits, or, to show that the shell's
 # read would see a key left over, after the run has ended.
@@ -102,17 +95,13 @@ for when in "in the pause" "after the run"; do
   open_pane "cd '$board' && CLOGSTAT_DRIVE_C='$board' '$clogstat'; echo \$? >'$board/status';
     read -r -t 2 -n 1 key; echo \"[\$key]\" >'$board/after'"
   if [ "$when" = "in the pause" ]; then
-    waited=0
-    until tmx capture-pane -p -t run | grep -q "Hit any key"; do
-      waited=$((waited + 1))
-      [ "$waited" -lt 3000 ] || fail "(b) the pause never came"
-    done
+    wait_until "(b) the pause" pane_shows "Hit any key"
     tmx send-keys -t run -l q
   else
-    wait_for_file "$board/status" "(b) the run"
+    wait_until "(b) the run" test -s "$board/status"
     tmx send-keys -t run -l q
   fi
-  wait_for_file "$board/after" "(b) the shell's read"
+  wait_until "(b) the shell's read" test -s "$board/after"
   expect_eq "$(<"$board/status")" 1 "(b) $when: exit status"
   expected="[]"
   [ "$when" = "in the pause" ] || expected="[q]"
@@ -148,21 +137,11 @@ interrupt_waits() {
   mask=$(sed -n 's/^ShdPnd:[[:space:]]*//p' /proc/"$pid"/status 2>/dev/null)
   [ -n "$mask" ] && (((16#$mask & 2) != 0))
 }
-waited=0
-until interrupt_waits; do
-  sleep 0.02
-  waited=$((waited + 1))
-  [ "$waited" -lt 1500 ] || fail "(c) Ctrl+C never reached the run"
-done
+wait_until "(c) Ctrl+C at the run" interrupt_waits
 kill -CONT "$pid"
-wait_for_file "$board/status" "(c) the run"
+wait_until "(c) the run" test -s "$board/status"
 expect_eq "$(<"$board/status")" 130 "(c) exit status"
-waited=0
-until tmx capture-pane -p -t run | grep -q after; do
-  sleep 0.02
-  waited=$((waited + 1))
-  [ "$waited" -lt 1500 ] || fail "(c) the shell wrote nothing after the run"
-done
+wait_until "(c) the shell's text after the run" pane_shows after
 # The colours in force where the shell's text stands, from the SGR
 # sequences before it ("-" for the terminal's own).
 colours=$(tmx capture-pane -p -e -t run | python3 -c '
