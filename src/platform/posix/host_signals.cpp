@@ -9,10 +9,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
-#include <new>
 #include <string_view>
 
+#include "platform/escaped_exception.h"
 #include "platform/terminal_renderer.h"
 
 namespace clogstat {
@@ -20,8 +19,6 @@ namespace {
 
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kIgnoredSignals[] = {SIGXFSZ, SIGPIPE};
-constexpr std::string_view kOutOfMemory = "clogstat: Out of memory\n";
-constexpr std::string_view kInternalError = "clogstat: internal error\n";
 
 // A run writes two files at most at any moment; the rest is headroom.
 constexpr int kSlots = 8;
@@ -69,19 +66,11 @@ void EndBySignal(int signal) {
 // may pass, or one that escaped main.
 [[noreturn]] void EndWithoutHandler() {
   LeaveHostSane();
-  bool outOfMemory = false;
-  try {
-    if (const std::exception_ptr escaped = std::current_exception())
-      std::rethrow_exception(escaped);
-  } catch (const std::bad_alloc&) {
-    outOfMemory = true;
-  } catch (...) {
-  }
-  if (outOfMemory) {
-    WriteAll(STDERR_FILENO, kOutOfMemory);
+  if (EscapedOutOfMemory()) {
+    WriteAll(STDERR_FILENO, kOutOfMemoryLine);
     _exit(1);
   }
-  WriteAll(STDERR_FILENO, kInternalError);
+  WriteAll(STDERR_FILENO, kInternalErrorLine);
   std::abort();
 }
 

@@ -4,10 +4,9 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <exception>
-#include <new>
 #include <string_view>
 
+#include "platform/escaped_exception.h"
 #include "platform/terminal_renderer.h"
 #include "platform/windows/console_notes.h"
 #include "platform/windows/wide_text.h"
@@ -19,8 +18,6 @@ namespace {
 // window, as SIGHUP.
 constexpr UINT kInterruptStatus = 128 + 2;
 constexpr UINT kHangUpStatus = 128 + 1;
-constexpr std::string_view kOutOfMemory = "clogstat: Out of memory\n";
-constexpr std::string_view kInternalError = "clogstat: internal error\n";
 constexpr std::wstring_view kWideRestore = L"\x1b[0m\x1b[?25h";
 static_assert(kWideRestore.size() == kTerminalRestore.size());
 
@@ -85,20 +82,12 @@ BOOL WINAPI EndByControl(DWORD event) {
 // may pass, or one that escaped main.
 [[noreturn]] void EndWithoutHandler() {
   LeaveHostSane();
-  bool outOfMemory = false;
-  try {
-    if (const std::exception_ptr escaped = std::current_exception())
-      std::rethrow_exception(escaped);
-  } catch (const std::bad_alloc&) {
-    outOfMemory = true;
-  } catch (...) {
-  }
   const HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
-  if (outOfMemory) {
-    WriteAll(errors, kOutOfMemory);
+  if (EscapedOutOfMemory()) {
+    WriteAll(errors, kOutOfMemoryLine);
     TerminateProcess(GetCurrentProcess(), 1);
   }
-  WriteAll(errors, kInternalError);
+  WriteAll(errors, kInternalErrorLine);
   std::abort();
 }
 
