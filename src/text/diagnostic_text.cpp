@@ -16,34 +16,27 @@ void AppendEscaped(std::string& shown, std::uint8_t byte) {
   shown.push_back(kHexDigits[byte & 15]);
 }
 
+enum class HighBytes { Cp437, AsTheyStand };
+
+std::string Shown(std::string_view path, HighBytes high) {
+  std::string shown;
+  for (const char c : path) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (IsControl(byte)) {
+      AppendEscaped(shown, byte);
+    } else if (byte >= 128 && high == HighBytes::Cp437) {
+      shown.append(Cp437Glyph(byte));
+    } else {
+      shown.push_back(c);
+    }
+  }
+  return shown;
+}
+
 }  // namespace
 
-std::string ShownDosPath(std::string_view path) {
-  std::string shown;
-  for (const char c : path) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    if (IsControl(byte)) {
-      AppendEscaped(shown, byte);
-    } else if (byte < 128) {
-      shown.push_back(c);
-    } else {
-      shown.append(Cp437Glyph(byte));
-    }
-  }
-  return shown;
-}
+std::string ShownDosPath(std::string_view path) { return Shown(path, HighBytes::Cp437); }
 
-std::string ShownHostPath(std::string_view path) {
-  std::string shown;
-  for (const char c : path) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    if (IsControl(byte)) {
-      AppendEscaped(shown, byte);
-    } else {
-      shown.push_back(c);
-    }
-  }
-  return shown;
-}
+std::string ShownHostPath(std::string_view path) { return Shown(path, HighBytes::AsTheyStand); }
 
 }  // namespace clogstat
