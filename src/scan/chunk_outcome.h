@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scan/connection_record.h"
 #include "scan/count_tally.h"
 #include "text/number.h"
 
@@ -16,11 +17,9 @@ namespace clogstat {
 // A caller record's number, or the date of a connection record; a date
 // only where it differs from the one noted before it in the stretch.
 struct ChunkEvent {
-  static constexpr std::size_t kDateRoom = 8;  // a date column's length
-
   bool isDate = false;
   std::uint8_t dateSize = 0;
-  char date[kDateRoom] = {};
+  char date[kDateLength] = {};
   single caller = 0;
 
   std::string_view Date() const { return {date, dateSize}; }

@@ -16,14 +16,15 @@ namespace {
 // at least 2^-13 from the next one, far more than the division rounds.
 constexpr single kClassSpeeds[RunTotals::kSpeedClasses] = {1200, 2400, 4800, 9600, 12000, 14400, 16800};
 
-// Text equality; a date of the log has 8 bytes, compared as one word.
+// Text equality; a whole date is compared as one word.
 bool SameText(std::string_view a, std::string_view b) {
+  static_assert(kDateLength == sizeof(std::uint64_t));
   if (a.size() != b.size()) return false;
-  if (a.size() != 8) return a == b;
+  if (a.size() != kDateLength) return a == b;
   std::uint64_t x;
   std::uint64_t y;
-  std::memcpy(&x, a.data(), 8);
-  std::memcpy(&y, b.data(), 8);
+  std::memcpy(&x, a.data(), kDateLength);
+  std::memcpy(&y, b.data(), kDateLength);
   return x == y;
 }
 
@@ -39,8 +40,11 @@ void CountSpeed(CountTally& tally, std::string_view record, int p) {
   tally.Raise(static_cast<Slot>(slot));
 }
 
-void UpdateLastDate(Context& context, std::string_view record, int p) {
-  const std::string_view date = LogColumn(record, p + 22, 8);
+std::string_view ConnectionDate(std::string_view record, int p) {
+  return LogColumn(record, p + 22, kDateLength);
+}
+
+void NoteLastDate(Context& context, std::string_view date) {
   if (SameText(date, context.scan.lastDate)) return;
   context.scan.lastDate.assign(date);
   context.screen.ShowLastDate(context.scan.lastDate);

@@ -15,11 +15,15 @@ namespace clogstat {
 // The speed in the 5 columns from p + 47 (bits per second) raises the
 // class it equals, divided by 100; other speeds count nowhere.
 void CountSpeed(CountTally& tally, std::string_view record, int p);
-// The 8 columns from p + 22 become lastDate, shown when it changes.
-void UpdateLastDate(Context& context, std::string_view record, int p);
+// The date of the connection at column p: the 8 columns from p + 22.
+inline constexpr std::size_t kDateLength = 8;
+std::string_view ConnectionDate(std::string_view record, int p);
+// The date becomes lastDate, shown when it changes.
+void NoteLastDate(Context& context, std::string_view date);
 
 // For every marker, at column p in increasing order: CountSpeed, then
-// noteDate(record, p), which is UpdateLastDate for the scan in log order.
+// noteDate(ConnectionDate(record, p)), which is NoteLastDate for the scan
+// in log order.
 // The window is the record's first, as the classification found it. The
 // record is followed by kTextPadding readable bytes (marker_search.h).
 template <typename NoteDate>
@@ -28,7 +32,7 @@ void CountConnections(CountTally& tally, std::string_view record, const FirstWin
   const auto count = [&](std::size_t at) {
     const int p = static_cast<int>(at) + 1;
     CountSpeed(tally, record, p);
-    noteDate(record, p);
+    noteDate(ConnectionDate(record, p));
   };
   for (std::uint64_t mask = window.candidates; mask != 0; mask &= mask - 1) {
     const auto at = static_cast<std::size_t>(std::countr_zero(mask));

@@ -157,17 +157,17 @@ single ProcessedCount(single lastCaller, single startCaller) {
   return std::abs(count) <= std::numeric_limits<single>::max() ? static_cast<single>(count) : 0;
 }
 
-void HandleCallerLine(Context& context, std::string_view record) {
+void NoteCaller(Context& context, single caller) {
   single& lastCaller = context.totals.lastCaller;
-  lastCaller = CallerNumber(record);
+  lastCaller = caller;
   context.screen.ShowCurrentCaller(lastCaller, ProcessedCount(lastCaller, context.scan.startCaller));
 }
 
 // What the records tell beside the counts: in log order, lastCaller and
 // lastDate with the panel; apart from it, notes for it.
 struct InLogOrder {
-  void Caller(std::string_view record) { HandleCallerLine(context, record); }
-  void Date(std::string_view record, int p) { UpdateLastDate(context, record, p); }
+  void Caller(std::string_view record) { NoteCaller(context, CallerNumber(record)); }
+  void Date(std::string_view date) { NoteLastDate(context, date); }
   Context& context;
 };
 
@@ -178,8 +178,7 @@ struct Apart {
   }
   // Only a date that differs from the stretch's last one: the others would
   // change nothing, whatever came before the stretch.
-  void Date(std::string_view record, int p) {
-    const std::string_view date = LogColumn(record, p + 22, ChunkEvent::kDateRoom);
+  void Date(std::string_view date) {
     if (outcome.lastDate >= 0 && outcome.events[outcome.lastDate].Date() == date) return;
     outcome.lastDate = static_cast<std::ptrdiff_t>(outcome.events.size());
     ChunkEvent& event = outcome.events.emplace_back();
@@ -203,7 +202,7 @@ template <std::uint64_t (*kCandidates)(const char*), typename Notes>
   const std::string_view searched(record.data(), KeptIf(search, record.size()));
   const FirstWindow window(searched, kCandidates(record.data()));
   if (window.MayHoldMarker())
-    CountConnections(tally, searched, window, [&](std::string_view r, int p) { notes.Date(r, p); });
+    CountConnections(tally, searched, window, [&](std::string_view date) { notes.Date(date); });
 }
 
 // The counts reach the totals when the records are classified, or when a
@@ -273,16 +272,11 @@ void ClassifyApart(ChunkOutcome& outcome, std::span<const PaddedText> records) {
 
 // The notes in their order, as InLogOrder would have made them.
 void ApplyApart(Context& context, const ChunkOutcome& outcome) {
-  ScanState& scan = context.scan;
   for (const ChunkEvent& event : outcome.events) {
-    if (!event.isDate) {
-      single& lastCaller = context.totals.lastCaller;
-      lastCaller = event.caller;
-      context.screen.ShowCurrentCaller(lastCaller, ProcessedCount(lastCaller, scan.startCaller));
-    } else if (event.Date() != scan.lastDate) {
-      scan.lastDate.assign(event.Date());
-      context.screen.ShowLastDate(scan.lastDate);
-    }
+    if (event.isDate)
+      NoteLastDate(context, event.Date());
+    else
+      NoteCaller(context, event.caller);
   }
   CountTally tally = outcome.tally;
   tally.SettleInto(context.totals);
