@@ -1,7 +1,8 @@
 # Shared by the exact-resume scripts of both hosts: a board whose callers
 # log grows piece by piece as the host appends to it. The script that
 # sources this sets $drive, $loggen and RANDOM, and defines run (one run of
-# the program on the board) and board_state (the 19 state values on a line).
+# the program on the board, its stderr added to $drive/.stderr) and
+# board_state (the 19 state values on a line).
 work=$drive/SF/WORK
 log=$work/CALLERS.LOG
 
@@ -39,7 +40,9 @@ grow_logs() {  # size, piece fraction, nodes...
         grown=$next
         pids=()
         for ((k = 0; k < together; k++)); do run & pids+=($!); done
-        for pid in "${pids[@]}"; do wait "$pid" || fail "$nodes nodes, $together at once: a run failed"; done
+        for pid in "${pids[@]}"; do
+          wait "$pid" || fail "$nodes nodes, $together at once: a run failed: $(tail -n 3 "$drive/.stderr" 2>/dev/null)"
+        done
       done
       expect_eq "$(board_state)" "$(slots "$drive/counts")" "$nodes nodes, $together at once, $piece pieces"
       only_board_files "$nodes nodes, $together at once"
