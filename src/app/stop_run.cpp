@@ -14,13 +14,16 @@ constexpr std::string_view kUnmappedDrive = "its drive is not mapped: see clogst
 
 std::string StopLine(const RunFailure& failure) {
   std::string line = "clogstat: " + std::string(failure.message());
-  if (!failure.NamesFile()) return line;
-  const std::string& host = failure.hostPath();
-  return line.append(": ")
-      .append(ShownDosPath(failure.dosPath()))
-      .append(" (")
-      .append(host.empty() ? std::string(kUnmappedDrive) : ShownHostPath(host))
-      .append(")");
+  if (failure.NamesFile()) {
+    const std::string& host = failure.hostPath();
+    line.append(": ")
+        .append(ShownDosPath(failure.dosPath()))
+        .append(" (")
+        .append(host.empty() ? std::string(kUnmappedDrive) : ShownHostPath(host))
+        .append(")");
+  }
+  if (!failure.cause().empty()) line.append("; ").append(ShownHostPath(failure.cause()));
+  return line;
 }
 
 int StopRun(Context& context, const RunFailure& failure) {

@@ -10,9 +10,11 @@
 namespace clogstat {
 namespace {
 
-RunFailure Failure(FailureCode code, std::string dosPath = "", std::string hostPath = "") {
+RunFailure Failure(FailureCode code, std::string dosPath = "", std::string hostPath = "",
+                   std::string cause = "") {
   RunFailure failure(code, 0x944A0066);
   if (!dosPath.empty()) failure.NameFile(dosPath, hostPath);
+  if (!cause.empty()) failure.GiveCause(cause);
   return failure;
 }
 
@@ -35,6 +37,11 @@ TEST(StopRun, TheLineOnStandardErrorNamesTheFileOnBothSides) {
                "/srv/\x1b[2J\x07\xc3\xa4.BBS"),
        "clogstat: Bad file name: C:\\SF\\\\x1B[2J\xc3\xa4\xc2\xa2.BBS "
        "(/srv/\\x1B[2J\\x07\xc3\xa4.BBS)"},
+      // A cause the message does not tell comes last, its control bytes escaped.
+      {Failure(FailureCode::PermissionDenied, "C:\\SF\\WORK\\CLOGSTAT.LCK", "/b/SF/WORK/CLOGSTAT.LCK",
+               "another run holds the lock\x1b"),
+       "clogstat: Permission denied: C:\\SF\\WORK\\CLOGSTAT.LCK (/b/SF/WORK/CLOGSTAT.LCK); "
+       "another run holds the lock\\x1B"},
   };
   for (const auto& c : cases) EXPECT_EQ(StopLine(c.failure), c.line);
 }

@@ -53,6 +53,10 @@ void RunFailure::NameFile(std::string_view dosPath, std::string hostPath) {
   hostPath_ = std::move(hostPath);
 }
 
+void RunFailure::GiveCause(std::string cause) {
+  if (cause_.empty()) cause_ = std::move(cause);
+}
+
 void Raise(FailureCode code, const char* file, int line) {
   throw RunFailure(code, (FileTag(file) << 16) | (static_cast<std::uint32_t>(line) & 0xFFFFu));
 }

@@ -54,12 +54,18 @@ class RunFailure : public std::exception {
   // Names the file unless one is named already: the operation nearest to
   // the host knows best which file failed.
   void NameFile(std::string_view dosPath, std::string hostPath);
+  // Why it failed, where the message does not tell and the program knows
+  // (a lock held by another run); empty when unknown. The first cause given
+  // stays, as the first file named does.
+  const std::string& cause() const { return cause_; }
+  void GiveCause(std::string cause);
 
  private:
   FailureCode code_;
   std::uint32_t location_;
   std::string dosPath_;
   std::string hostPath_;
+  std::string cause_;
 };
 
 // The defaults name the caller's file and line (std::source_location is not
