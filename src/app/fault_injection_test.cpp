@@ -209,6 +209,9 @@ class WatchedRun {
     s.createState = [=, this](Context& c) {
       Watch("createState", kStatePath, StateBytes(c.totals), [&] { real.createState(c); });
     };
+    s.readPositionFile = [=, this](Context& c) {
+      Call("readPositionFile", [&] { real.readPositionFile(c); });
+    };
     s.scanCallersLog = [=, this](Context& c) {
       for (const std::string_view path : {kStatePath, kPositionPath})
         beforeScan[std::string(path)] = board_.File(path);
@@ -317,10 +320,15 @@ void ExpectStopReport(const std::string& output, FailureCode code, const std::st
 }
 
 // A run ends normally and silently, or stops on the failure of its last
-// stage call with that failure's report and status 1.
+// stage call with that failure's report and status 1. A run that stops
+// before its first stage could not hold the run lock.
 void ExpectEnding(const std::vector<StageCall>& calls, int status, const std::string& output,
                   const std::string& where) {
-  ASSERT_FALSE(calls.empty()) << where;
+  if (calls.empty()) {
+    EXPECT_EQ(status, 1) << where;
+    ExpectStopReport(output, FailureCode::PermissionDenied, where);
+    return;
+  }
   if (status == 0) {
     EXPECT_EQ(output, "") << where;
     EXPECT_EQ(calls.back().stage, "writeColor") << where << ": a normal end before the last stage";
@@ -372,12 +380,11 @@ bool FiredIn(const RunResult& run, std::string_view stage) {
   return false;
 }
 
-// Faults that a stage answers itself: a position file that cannot be read
-// proves nothing, so the scan reads on as it would without one, to the end
-// of the log; a state file that the state recovery no longer finds leaves
-// nothing to keep.
+// Faults that a stage answers itself: a position file that cannot be found
+// proves nothing, so the scan reads on as it would without one; a state
+// file that the state recovery no longer finds leaves nothing to keep.
 bool AnsweredInside(const StageCall& call, int hostError) {
-  return (call.stage == "scanCallersLog" && call.failure == FailureCode::InputPastEndOfFile) ||
+  return (call.stage == "readPositionFile" && !call.failure && hostError == ENOENT) ||
          (call.stage == "createState" && !call.failure && hostError == ENOENT);
 }
 

@@ -3,6 +3,7 @@
 #include "bulletin/graph_scale.h"
 #include "config/configuration_file.h"
 #include "scan/log_reader.h"
+#include "scan/position_file.h"
 #include "scan/state_file.h"
 #include "screen/console_screen.h"
 
@@ -15,6 +16,7 @@ Stages ProgramStages() {
       .showTitleScreen = [](Context& context) { context.screen.ShowTitleScreen(); },
       .loadState = LoadState,
       .createState = CreateState,
+      .readPositionFile = ReadStoredPlace,
       .scanCallersLog = ScanCallersLog,
       .endScan = EndScan,
       .fitGraphScale = FitGraphScale,

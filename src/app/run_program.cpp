@@ -26,18 +26,37 @@ bool Answers(Recovery recovery, FailureCode code) {
          code == FailureCode::Overflow || code == FailureCode::TypeMismatch;
 }
 
+constexpr std::string_view kWaitingNote =
+    "clogstat: another run holds the lock; waiting up to 60 seconds for it to end";
+
 // One run at a time: two runs that overlap would lose the running totals or
-// mix them. A work folder that cannot hold the lock file leaves the run
-// without the lock; it then fails where it fails without one.
+// mix them. Only a work folder that does not exist (nor its drive) leaves
+// the run without the lock (it stops anyway when it reads the configuration
+// there); any
+// other failure to hold the lock stops the run, naming the lock file.
 std::unique_ptr<FileLock> HoldRunLock(Context& context) {
   FileSystem& fileSystem = context.platform.fileSystem;
-  std::string identity;
+  StandardStreams& streams = context.platform.streams;
   try {
-    identity = fileSystem.Resolve(kLockPath);
-  } catch (const RunFailure&) {
-    return nullptr;
+    std::string identity;
+    try {
+      identity = fileSystem.Resolve(kLockPath);
+    } catch (const RunFailure& failure) {
+      if (failure.code() == FailureCode::PathNotFound ||
+          failure.code() == FailureCode::DeviceUnavailable)
+        return nullptr;
+      RaiseWithCause(FailureCode::PermissionDenied,
+                     std::string("the lock file cannot be reached (") +
+                         std::string(failure.message()) +
+                         "), and a run without it could mix its totals with another's");
+    }
+    return fileSystem.HoldLock(identity, [&] {
+      if (streams.ErrorIsTerminal()) streams.WriteWarning(std::string(kWaitingNote));
+    });
+  } catch (RunFailure& failure) {
+    failure.NameFile(kLockPath, fileSystem.HostPath(kLockPath));
+    throw;
   }
-  return fileSystem.HoldLock(identity);
 }
 
 // Which recoveries have run. A recovery runs at most once per run; a restart
@@ -75,6 +94,7 @@ bool RunPass(Context& c, const Stages& s, RecoveryBook& book) {
   s.showTitleScreen(c);
   if (book.Guard(Recovery::State, [&] { s.loadState(c); }, [&] { s.createState(c); }))
     return false;
+  s.readPositionFile(c);
   book.Guard(Recovery::EndOfScan, [&] { s.scanCallersLog(c); }, [&] { s.endScan(c); });
   return true;
 }

@@ -23,7 +23,7 @@ class ScriptedRun {
       return [this, name](Context& context) { Call(context, name); };
     };
     return {step("config"), step("configRecovery"), step("title"), step("state"),
-            step("createState"), step("scan"), step("endScan"), step("fit"),
+            step("createState"), step("place"), step("scan"), step("endScan"), step("fit"),
             [this](Context& context, BulletinStyle style) {
               Call(context, style == BulletinStyle::Plain ? "plain" : "color");
             }};
@@ -60,23 +60,23 @@ struct RunCase {
   const char* stopMessage;  // empty when the run ends normally
 };
 
-const char* const kWholeRun = "config@50 title state scan fit plain color";
+const char* const kWholeRun = "config@50 title state place scan fit plain color";
 
 TEST(RunProgram, RecoversOrStopsAsTheFailureHandlingRules) {
   const RunCase cases[] = {
       {"no failure: the stages in order", {}, kWholeRun, 0, ""},
       {"end of the log starts the end-of-scan recovery",
        {{"scan", FailureCode::InputPastEndOfFile}},
-       "config@50 title state scan! endScan fit plain color", 0, ""},
+       "config@50 title state place scan! endScan fit plain color", 0, ""},
       {"configuration probe fails: default written and read",
        {{"config", FailureCode::FileNotFound}},
-       "config@50! configRecovery title state scan fit plain color", 0, ""},
+       "config@50! configRecovery title state place scan fit plain color", 0, ""},
       {"failure inside the configuration recovery stops",
        {{"config", FailureCode::FileNotFound}, {"configRecovery", FailureCode::FileAlreadyOpen}},
        "config@50! configRecovery!", 1, "File already open"},
       {"state missing: created, then the run starts over",
        {{"state#1", FailureCode::FileNotFound}},
-       "config@50 title state! createState config@50 title state scan fit plain color", 0, ""},
+       "config@50 title state! createState config@50 title state place scan fit plain color", 0, ""},
       {"state unreadable on the restarted pass stops",
        {{"state", FailureCode::FileNotFound}},
        "config@50 title state! createState config@50 title state!", 1, "File not found"},
@@ -88,21 +88,27 @@ TEST(RunProgram, RecoversOrStopsAsTheFailureHandlingRules) {
        "config@50! configRecovery title state! createState config@50!", 1, "File not found"},
       {"failure inside the end-of-scan recovery stops",
        {{"scan", FailureCode::InputPastEndOfFile}, {"endScan", FailureCode::DiskFull}},
-       "config@50 title state scan! endScan!", 1, "Disk full"},
+       "config@50 title state place scan! endScan!", 1, "Disk full"},
       {"a host failure of the configuration file stops: the sysop's file is not replaced",
        {{"config", FailureCode::DeviceIoError}}, "config@50!", 1, "Device I/O error"},
       {"a host failure of the state file stops: the running totals are not replaced",
        {{"state", FailureCode::TooManyFiles}}, "config@50 title state!", 1, "Too many files"},
       {"a state file that ends early or holds a number out of range is created anew",
        {{"state#1", FailureCode::Overflow}},
-       "config@50 title state! createState config@50 title state scan fit plain color", 0, ""},
+       "config@50 title state! createState config@50 title state place scan fit plain color", 0, ""},
+      {"a position file that cannot be read stops: no recovery answers it",
+       {{"place", FailureCode::DeviceIoError}}, "config@50 title state place!", 1,
+       "Device I/O error"},
+      {"a missing state file is created before the position file is read",
+       {{"state#1", FailureCode::FileNotFound}, {"place", FailureCode::FileNotFound}},
+       "config@50 title state! createState config@50 title state place!", 1, "File not found"},
       {"title screen lies outside every span",
        {{"title", FailureCode::Overflow}}, "config@50 title!", 1, "Overflow"},
       {"plain bulletin fails: the colour one is not attempted",
        {{"plain", FailureCode::PathNotFound}},
-       "config@50 title state scan fit plain!", 1, "Path not found"},
+       "config@50 title state place scan fit plain!", 1, "Path not found"},
       {"colour bulletin fails after the plain one",
-       {{"color", FailureCode::DiskFull}}, "config@50 title state scan fit plain color!", 1,
+       {{"color", FailureCode::DiskFull}}, "config@50 title state place scan fit plain color!", 1,
        "Disk full"},
   };
   for (const RunCase& c : cases) {

@@ -33,9 +33,10 @@ const char* TrimmedEnd(const char* from, const char* to) {
 
 static_assert(kScanSlack >= kTextPadding, "a field in the block has its padding behind it");
 
-FieldReader::FieldReader(std::unique_ptr<InputFile> file, Extent extent)
+FieldReader::FieldReader(std::unique_ptr<InputFile> file, Extent extent, LineFeeds lineFeeds)
     : file_(std::move(file)),
       extent_(extent),
+      lineFeedEndsLine_(lineFeeds == LineFeeds::EndLines),
       block_(new char[kBlockSize + 1 + kScanSlack]()),
       lineStops_(kBlockSize),
       padded_(kMaxTextLength) {
@@ -218,6 +219,7 @@ void FieldReader::TakeUnquoted() {
     } else if (*stop == '\n') {
       NoteLineFeed();
       ++pos_;
+      if (lineFeedEndsLine_) return;
       if (kRule.keepsLineFeeds) Keep(stop, pos_);
       afterLineFeed = true;
     } else if (*stop == '\r' && afterLineFeed) {
@@ -239,6 +241,8 @@ void FieldReader::EndField() {
   } else if (next == '\r') {
     ++pos_;
     ConsumeLineFeed();
+  } else if (next == '\n' && lineFeedEndsLine_) {
+    ++pos_;
   }
 }
 

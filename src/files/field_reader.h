@@ -30,7 +30,8 @@ class FieldReader {
  public:
   static constexpr std::size_t kBlockSize = 64 * 1024;
 
-  explicit FieldReader(std::unique_ptr<InputFile> file, Extent extent = Extent::Whole);
+  explicit FieldReader(std::unique_ptr<InputFile> file, Extent extent = Extent::Whole,
+                       LineFeeds lineFeeds = LineFeeds::InFields);
 
   // The next field by the text rule (quoted or unquoted), at most 32767
   // bytes: the rest of a longer field is read and dropped. The reference
@@ -109,6 +110,7 @@ class FieldReader {
 
   std::unique_ptr<InputFile> file_;
   Extent extent_;
+  bool lineFeedEndsLine_;
   std::optional<std::uint64_t> dataEnd_;  // no byte at or past it is read; found at the first read
   std::uint64_t readFrom_ = 0;    // the file position of the next block
   std::uint64_t blockStart_ = 0;  // the file position of the block's first byte

@@ -1,6 +1,7 @@
 #include "files/file_table.h"
 
 #include <exception>
+#include <vector>
 
 #include "files/field_reader.h"
 #include "files/text_writer.h"
@@ -15,10 +16,10 @@ namespace clogstat {
 class FileEntry {
  public:
   FileEntry(std::string_view path, std::string identity, std::unique_ptr<InputFile> file,
-            Extent extent)
+            const ReadRules& rules)
       : path_(path),
         identity_(std::move(identity)),
-        reader_(std::make_unique<FieldReader>(std::move(file), extent)) {}
+        reader_(std::make_unique<FieldReader>(std::move(file), rules.extent, rules.lineFeeds)) {}
   FileEntry(std::string_view path, std::string identity, std::unique_ptr<OutputFile> file)
       : path_(path),
         identity_(std::move(identity)),
@@ -38,6 +39,7 @@ class FileEntry {
   void Close() {
     if (writer_) writer_->Commit();
   }
+  void Sync() { Writer().Sync(); }
   bool SawBareLineFeed() const { return reader_ && reader_->SawBareLineFeed(); }
   bool IsReading() const { return reader_ != nullptr; }
   FieldReader& OpenReader() const {
@@ -79,12 +81,12 @@ FileTable::FileTable(FileSystem& fileSystem) : fileSystem_(fileSystem) {}
 // Files still open are closed without being committed.
 FileTable::~FileTable() = default;
 
-void FileTable::OpenForRead(int fileNumber, std::string_view path, Extent extent) {
+void FileTable::OpenForRead(int fileNumber, std::string_view path, const ReadRules& rules) {
   OnFile(fileSystem_, path, [&] {
     std::unique_ptr<FileEntry>& slot = FreeSlot(fileNumber, path);
     std::string identity = fileSystem_.Resolve(path);
-    auto file = fileSystem_.OpenInput(identity);
-    slot = std::make_unique<FileEntry>(path, std::move(identity), std::move(file), extent);
+    auto file = fileSystem_.OpenInput(identity, rules.links);
+    slot = std::make_unique<FileEntry>(path, std::move(identity), std::move(file), rules);
   });
 }
 
@@ -113,6 +115,22 @@ void FileTable::CloseAllFiles() {
     }
   }
   if (firstFailure) std::rethrow_exception(firstFailure);
+}
+
+// The entries leave the table first, so that after a failure no later
+// closing commits one of them alone.
+void FileTable::CommitTogether(std::initializer_list<int> fileNumbers) {
+  std::vector<std::unique_ptr<FileEntry>> together;
+  for (const int fileNumber : fileNumbers) {
+    Entry(fileNumber);
+    together.push_back(std::move(entries_[fileNumber]));
+  }
+  for (const auto& entry : together) OnFile(fileSystem_, entry->path(), [&] { entry->Sync(); });
+  const std::unique_ptr<SignalHold> held = fileSystem_.HoldEndingSignals();
+  for (auto& entry : together) {
+    OnFile(fileSystem_, entry->path(), [&] { entry->Close(); });
+    entry.reset();
+  }
 }
 
 const Text& FileTable::ReadTextField(int fileNumber) {

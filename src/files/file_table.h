@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -22,6 +23,14 @@ namespace clogstat {
 
 class FileEntry;
 
+// How a file is opened for reading: all of it or its whole lines, which
+// links on the way are followed, and whether a line feed alone ends a line.
+struct ReadRules {
+  Extent extent = Extent::Whole;
+  Links links = Links::InsideDrives;
+  LineFeeds lineFeeds = LineFeeds::InFields;
+};
+
 class FileTable {
  public:
   static constexpr int kMaxFileNumber = 255;
@@ -31,9 +40,8 @@ class FileTable {
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
 
-  // Opens an existing file for reading (52, 53, 55, 64, 68, 75, 76, ...),
-  // all of it or only its whole lines.
-  void OpenForRead(int fileNumber, std::string_view path, Extent extent = Extent::Whole);
+  // Opens an existing file for reading (52, 53, 55, 64, 68, 75, 76, ...).
+  void OpenForRead(int fileNumber, std::string_view path, const ReadRules& rules = {});
   // Opens a file for writing; its old contents are replaced when it is
   // closed. "File already open" when the same file is open under any number.
   void OpenForWrite(int fileNumber, std::string_view path);
@@ -42,6 +50,12 @@ class FileTable {
   // old file as it was; the others are still committed and the first
   // failure is raised once every entry is closed.
   void CloseAllFiles();
+  // Closes the files open for writing under the numbers as one: every one
+  // is put on the disk beside its old version first, then each replaces
+  // its old version in the order given, with the signals that end a run
+  // held until the last is in place. The first failure is raised at once;
+  // the files after it keep their old versions.
+  void CommitTogether(std::initializer_list<int> fileNumbers);
 
   // The next field by the text rule; the reference is valid until the next
   // read. "Input past end of file" at end of data.

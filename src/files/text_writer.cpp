@@ -12,6 +12,14 @@ void TextWriter::Write(std::string_view bytes) {
   if (held_.size() >= kPieceSize) Guarded([this] { Send(); });
 }
 
+void TextWriter::Sync() {
+  if (failure_) Raise(*failure_);
+  Guarded([this] {
+    Send();
+    file_->Sync();
+  });
+}
+
 void TextWriter::Commit() {
   if (failure_) return;
   Guarded([this] {

@@ -22,6 +22,9 @@ class TextWriter {
 
   // Raises the file's failure; after one, every later write raises it again.
   void Write(std::string_view bytes);
+  // Puts every byte written into the file and on the disk, still beside the
+  // old version. Raises the file's failure, also an earlier one.
+  void Sync();
   // Puts every byte written into the file, which then replaces the old
   // version. Raises the file's failure; does nothing after an earlier one.
   void Commit();

@@ -12,6 +12,10 @@ namespace clogstat {
 
 // How much of a file a reading takes: all of it, or its whole lines.
 enum class Extent { Whole, WholeLines };
+// What a line feed that no carriage return precedes is: part of the field
+// it stands in, as the host's own reading takes it, or a line end as CR LF
+// is (for a file that Unix tools may have saved with line feeds alone).
+enum class LineFeeds { InFields, EndLines };
 
 struct WholeLines {
   // The file's bytes that a reading takes: up to the end of its last line

@@ -20,7 +20,7 @@ WholeLines Find(const std::string& bytes, std::size_t readLimit = 1 << 20) {
   memory.SetFile("C:\\LOG", bytes);
   testing::FaultyFileSystem fileSystem(memory);
   fileSystem.SetReadLimit(readLimit);
-  return FindWholeLines(*fileSystem.OpenInput("C:\\LOG"));
+  return FindWholeLines(*fileSystem.OpenInput("C:\\LOG", Links::Any));
 }
 
 TEST(WholeLines, EndAfterTheLastLineEnd) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,13 @@ bool IsTemporaryOf(std::string_view name, std::string_view target);
 // The name (or path) has the form of any target's temporary file.
 bool IsTemporaryName(std::string_view name);
 
+// Which symbolic links on the way to a file are followed. A link owned by
+// the user the program runs as, or by root, is the sysop's and is followed
+// anywhere; one that another user owns is followed only to a target inside
+// a drive's root (InsideDrives), or never (OwnersOnly). The callers log,
+// which is only read, follows any link (Any).
+enum class Links { InsideDrives, OwnersOnly, Any };
+
 class InputFile {
  public:
   virtual ~InputFile() = default;
@@ -38,15 +46,23 @@ std::size_t ReadFully(InputFile& file, std::uint64_t offset, char* buffer, std::
 
 // Bytes written become the file only on Commit, which replaces the old file
 // whole. Destroying an uncommitted file leaves the old file as it was and no
-// temporary file behind. A Commit that fails before the rename keeps the old
-// file; one that fails after it (the directory could not be flushed) has
-// replaced it, and the failure says that the replacement may not be on the
-// disk yet.
+// temporary file behind. Sync puts the bytes written on the disk, still
+// beside the target; Commit syncs them when that is not done yet. A Commit
+// that fails before the rename keeps the old file; one that fails after it
+// (the directory could not be flushed) has replaced it, and the failure
+// says that the replacement may not be on the disk yet.
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
   virtual void Write(const char* data, std::size_t size) = 0;
+  virtual void Sync() = 0;
   virtual void Commit() = 0;
+};
+
+// While it lives, the signals that end a run wait (see host_signals.h).
+class SignalHold {
+ public:
+  virtual ~SignalHold() = default;
 };
 
 // An exclusive hold on a lock file, released when destroyed.
@@ -67,17 +83,26 @@ class FileSystem {
   // The host identity of the file a path names (64, 68, 76 when it names
   // none). Two paths name the same file when their identities are equal.
   virtual std::string Resolve(std::string_view path) = 0;
-  // Opens an existing regular file by its identity (53, 75, ...).
-  virtual std::unique_ptr<InputFile> OpenInput(const std::string& identity) = 0;
-  // Starts the replacement of the file by its identity (75, 70, 61, ...).
-  // While the run lock is held, the temporary files that earlier runs left
-  // beside the target are removed first.
+  // Opens an existing regular file by its identity (53, 75, ...), through
+  // the links that the rule follows ("Path/File access error", with its
+  // cause, at a link it refuses).
+  virtual std::unique_ptr<InputFile> OpenInput(const std::string& identity, Links links) = 0;
+  // Starts the replacement of the file by its identity (75, 70, 61, ...),
+  // through the links of the InsideDrives rule; only a regular file is
+  // replaced. While the run lock is held, the temporary files that earlier
+  // runs left beside the target are removed first.
   virtual std::unique_ptr<OutputFile> OpenOutput(const std::string& identity) = 0;
   // Holds the run lock on the file by its identity, created empty when
-  // missing and never removed. Waits while another run holds it; "Permission
-  // denied" when that outlasts the wait. None when the file can be neither
-  // created nor opened: the run then goes on without the lock.
-  virtual std::unique_ptr<FileLock> HoldLock(const std::string& identity) = 0;
+  // missing and never removed, through the links of the InsideDrives rule.
+  // Waits while another run holds it, and calls waiting once when it starts
+  // to. "Permission denied" when that outlasts the wait, or when the file
+  // cannot be opened or locked; "Path/File access error" for a refused link
+  // or a file that is not a regular one.
+  virtual std::unique_ptr<FileLock> HoldLock(const std::string& identity,
+                                             const std::function<void()>& waiting) = 0;
+  // Holds the signals that end a run while files are committed together,
+  // so that they end it only once all of them are in place.
+  virtual std::unique_ptr<SignalHold> HoldEndingSignals() { return nullptr; }
 };
 
 }  // namespace clogstat

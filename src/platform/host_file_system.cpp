@@ -4,9 +4,9 @@
 
 #include "platform/dos_path.h"
 #include "platform/host_files.h"
-#include "platform/host_lock.h"
 #include "platform/host_paths.h"
 #include "platform/host_platform.h"
+#include "platform/host_signals.h"
 #include "text/failure.h"
 
 namespace clogstat {
@@ -14,7 +14,18 @@ namespace {
 
 constexpr std::string_view kDriveVariable = "CLOGSTAT_DRIVE_";
 
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+std::string WithoutTrailingSeparators(std::string root) {
+  while (root.size() > 1 && IsSeparator(root.back())) root.pop_back();
+  return root;
+}
+
 }  // namespace
+
+HostWay WayFromHostRoot(const std::string& path, Links links) {
+  return {path, "/", path, links, {}};
+}
 
 DriveRoots DriveRootsFromEnvironment() {
   const std::string workingDirectory = WorkingDirectory();
@@ -28,7 +39,29 @@ DriveRoots DriveRootsFromEnvironment() {
 }
 
 HostFileSystem::HostFileSystem(DriveRoots roots, std::chrono::milliseconds lockWait)
-    : roots_(std::move(roots)), lockWait_(lockWait) {}
+    : roots_(std::move(roots)), lockWait_(lockWait) {
+  for (const std::string& root : roots_)
+    if (!root.empty()) resolvedRoots_.push_back(ResolvedHostPath(WithoutTrailingSeparators(root)));
+}
+
+// The longest root that the identity lies under; an identity under none
+// (a host path of a test) is walked from the host's own root.
+HostWay HostFileSystem::WayTo(const std::string& identity, Links links) const {
+  HostWay way = WayFromHostRoot(identity, links);
+  way.insideRoots = resolvedRoots_;
+  for (const std::string& named : roots_) {
+    if (named.empty()) continue;
+    const std::string root = WithoutTrailingSeparators(named);
+    const bool under = identity.starts_with(root) &&
+                       (identity.size() == root.size() || IsSeparator(root.back()) ||
+                        IsSeparator(identity[root.size()]));
+    if (under && (way.root == "/" || root.size() > way.root.size())) {
+      way.root = root;
+      way.below = identity.substr(root.size());
+    }
+  }
+  return way;
+}
 
 std::string HostFileSystem::Resolve(std::string_view path) {
   const DosPath parsed = ParseDosPath(path);
@@ -64,18 +97,23 @@ std::string HostFileSystem::HostPath(std::string_view path) {
   return current;
 }
 
-std::unique_ptr<InputFile> HostFileSystem::OpenInput(const std::string& identity) {
-  return OpenHostInput(identity);
+std::unique_ptr<InputFile> HostFileSystem::OpenInput(const std::string& identity, Links links) {
+  return OpenHostInput(WayTo(identity, links));
 }
 
 std::unique_ptr<OutputFile> HostFileSystem::OpenOutput(const std::string& identity) {
   // Only a run that holds the lock knows that no other run is writing.
-  return OpenHostOutput(identity,
+  return OpenHostOutput(WayTo(identity, Links::InsideDrives),
                         heldLocks_ > 0 ? StaleTemporaries::Remove : StaleTemporaries::Keep);
 }
 
-std::unique_ptr<FileLock> HostFileSystem::HoldLock(const std::string& identity) {
-  return HoldHostLock(identity, lockWait_, heldLocks_);
+std::unique_ptr<FileLock> HostFileSystem::HoldLock(const std::string& identity,
+                                                   const std::function<void()>& waiting) {
+  return HoldHostLock(WayTo(identity, Links::InsideDrives), lockWait_, waiting, heldLocks_);
+}
+
+std::unique_ptr<SignalHold> HostFileSystem::HoldEndingSignals() {
+  return clogstat::HoldEndingSignals();
 }
 
 std::unique_ptr<FileSystem> MakeHostFileSystem() {

@@ -7,8 +7,10 @@
 #include <array>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
+#include "platform/host_files.h"
 
 namespace clogstat {
 
@@ -35,14 +37,20 @@ class HostFileSystem : public FileSystem {
   std::string HostPath(std::string_view path) override;
   // "File not found", "Path/File access error" for a directory or a file that
   // may not be read.
-  std::unique_ptr<InputFile> OpenInput(const std::string& identity) override;
+  std::unique_ptr<InputFile> OpenInput(const std::string& identity, Links links) override;
   // Writes into a new temporary file beside the target. "Path/File access
   // error" for a directory or a read-only target.
   std::unique_ptr<OutputFile> OpenOutput(const std::string& identity) override;
-  std::unique_ptr<FileLock> HoldLock(const std::string& identity) override;
+  std::unique_ptr<FileLock> HoldLock(const std::string& identity,
+                                     const std::function<void()>& waiting) override;
+  std::unique_ptr<SignalHold> HoldEndingSignals() override;
 
  private:
+  // The way to the file of an identity, from the drive root it lies under.
+  HostWay WayTo(const std::string& identity, Links links) const;
+
   DriveRoots roots_;
+  std::vector<std::string> resolvedRoots_;  // where links of other users may lead
   std::chrono::milliseconds lockWait_;
   int heldLocks_ = 0;
 };

@@ -12,7 +12,10 @@
 // The handler reads only a fixed table of paths and flags, each entry
 // filled before it is marked live, so it may run at any moment.
 
+#include <memory>
 #include <string>
+
+#include "platform/file_system.h"
 
 namespace clogstat {
 
@@ -20,6 +23,11 @@ namespace clogstat {
 // when the program started (nohup, a background job of a script) stays
 // ignored.
 void InstallSignalHandlers();
+
+// While the hold lives, the signals that end a run wait; one that arrived
+// meanwhile ends it as soon as the hold is gone. Files committed together
+// are all in place before a signal ends the run.
+std::unique_ptr<SignalHold> HoldEndingSignals();
 
 // While it lives, a signal removes the temporary file at the path. A path
 // the table cannot hold (more than a few files at once) is left to the

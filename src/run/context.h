@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "files/file_table.h"
@@ -130,6 +131,11 @@ struct Context {
   GraphScale scale;
   std::uint32_t loadedStateCrc = 0;  // of the state file's bytes as LoadState found them
   LogPosition readingEnd;            // this run's, for the position file
+  // The place of the position file whose state CRC is that of the state
+  // file as loaded, as read; it holds once the log proved it (or a night
+  // without a log kept it), and is then saved as the old place.
+  std::optional<LogPosition> storedPlace;
+  bool storedPlaceHolds = false;
   Warnings warnings;
   FileTable files;
   Console console;

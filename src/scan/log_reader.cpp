@@ -68,21 +68,24 @@ bool TakeStartValues(Context& context) {
   return IsCallerRecord(second);
 }
 
-// Where the last run's reading ended, when the position file proves that
-// this is the log it read and the state file the one it saved: its window
-// of bytes is unchanged and its end lies past the start values. A line feed
-// that has arrived after the carriage return there belongs to that line.
+// Where the last run's reading ended, when the stored place proves that
+// this is the log it read: the log reaches that far (known before any byte
+// there is read), its window of bytes is unchanged and the place lies past
+// the start values. A line feed that has arrived after the carriage return
+// there belongs to that line.
 std::optional<std::uint64_t> ProvenPosition(Context& context) {
-  const std::optional<LogPosition> stored = ReadPositionFile(context.platform.fileSystem);
-  if (!stored || stored->stateCrc != context.loadedStateCrc) return std::nullopt;
-  const std::uint64_t window = std::min(stored->end, kPositionWindow);
-  const std::string bytes = context.files.ReadBytes(kLog, stored->end - window, window + 1);
-  if (bytes.size() < window || Crc32(std::string_view(bytes).substr(0, window)) != stored->logCrc)
+  if (!context.storedPlace) return std::nullopt;
+  const LogPosition& stored = *context.storedPlace;
+  if (stored.end > context.files.DataEnd(kLog)) return std::nullopt;
+  const std::uint64_t window = std::min(stored.end, kPositionWindow);
+  const std::string bytes = context.files.ReadBytes(kLog, stored.end - window, window + 1);
+  if (bytes.size() < window || Crc32(std::string_view(bytes).substr(0, window)) != stored.logCrc)
     return std::nullopt;
-  std::uint64_t position = stored->end;
+  std::uint64_t position = stored.end;
   if (window > 0 && bytes[window - 1] == '\r' && bytes.size() > window && bytes[window] == '\n')
     ++position;
   if (position < context.files.ReadPosition(kLog)) return std::nullopt;
+  context.storedPlaceHolds = true;
   return position;
 }
 
@@ -104,7 +107,7 @@ void ScanCallersLog(Context& context) { ScanCallersLogWith(context, MachineChunk
 
 void ScanCallersLogWith(Context& context, const ChunkPlan& plan) {
   const Text path = LogPath(context);
-  context.files.OpenForRead(kLog, path, Extent::WholeLines);
+  context.files.OpenForRead(kLog, path, {.extent = Extent::WholeLines, .links = Links::Any});
   const LineEndWarning lineEnds(context, kLog, path);
   const bool secondIsCaller = TakeStartValues(context);
   if (const auto position = ProvenPosition(context))
@@ -114,7 +117,9 @@ void ScanCallersLogWith(Context& context, const ChunkPlan& plan) {
   ClassifyRestOfLog(context, kLog, plan);
 }
 
-// A log that does not exist leaves no position (0), which no scan uses. A
+// A log that does not exist keeps the stored place, so that a night with
+// the log away (a rotation, an unmounted share) does not throw the exact
+// place away; without one it leaves no position (0), which no scan uses. A
 // log that went missing while it was read did not end: nothing is saved.
 void EndScan(Context& context) {
   FileTable& files = context.files;
@@ -128,6 +133,10 @@ void EndScan(Context& context) {
   } else {
     context.warnings.Warn(
         ShownDosPath(LogPath(context)).append(" does not exist; nothing was counted"));
+    if (context.storedPlace) {
+      end = {context.storedPlace->end, context.storedPlace->logCrc, 0};
+      context.storedPlaceHolds = true;
+    }
   }
   files.CloseAllFiles();
   SaveState(context);

@@ -210,20 +210,54 @@ TEST(ScanCallersLog, ResumesWhereTheLastRunsReadingEnded) {
   }
 }
 
-// The position file holds where reading ended and what proves it.
+// The position file holds where reading ended and what proves it, and the
+// place that proved the state file it replaced; a run that proved none
+// writes its new place twice.
 TEST(ScanCallersLog, ThePositionFileFollowsTheStateFile) {
   MemoryBoard board;
   const std::string log = Log({1, 2}) + "Caller #3";
   board.fileSystem.SetFile(testing::kLogPath, log);
   ASSERT_EQ(board.Run(), 0);
   const std::string read = Log({1, 2});
+  const std::string firstState = *board.fileSystem.File(testing::kStateFilePath);
+  const LogPosition first{read.size(), Crc32(read), Crc32(firstState)};
+  EXPECT_EQ(board.fileSystem.File(kPositionFilePath), FormatPosition(first, first));
+  board.fileSystem.SetFile(testing::kLogPath, read + "ANSI\r\n");
+  ASSERT_EQ(board.Run(), 0);
+  const std::string second = read + "ANSI\r\n";
   EXPECT_EQ(board.fileSystem.File(kPositionFilePath),
-            FormatPosition({read.size(), Crc32(read),
-                            Crc32(*board.fileSystem.File(testing::kStateFilePath))}));
+            FormatPosition({second.size(), Crc32(second),
+                            Crc32(*board.fileSystem.File(testing::kStateFilePath))},
+                           first));
   board.fileSystem.SetFile(testing::kLogPath, "");
   ASSERT_EQ(board.Run(), 0);
-  EXPECT_EQ(board.fileSystem.File(kPositionFilePath),
-            FormatPosition({0, 0, Crc32(*board.fileSystem.File(testing::kStateFilePath))}));
+  const LogPosition none{0, 0, Crc32(*board.fileSystem.File(testing::kStateFilePath))};
+  EXPECT_EQ(board.fileSystem.File(kPositionFilePath), FormatPosition(none, none));
+}
+
+// A night with the log away keeps the proven place: the next night goes on
+// at it, and counts only what the host added, with no warning of a log
+// begun afresh.
+TEST(ScanCallersLog, ANightWithoutALogKeepsThePlace) {
+  MemoryBoard board;
+  const std::string log = Log({1, 2});
+  board.fileSystem.SetFile(testing::kLogPath, log);
+  ASSERT_EQ(board.Run(), 0);
+  const std::string firstPlace = *board.fileSystem.File(kPositionFilePath);
+  const LogPosition first = *ParsePosition(firstPlace)->oldPlace;
+  board.fileSystem.Remove(testing::kLogPath);
+  ASSERT_EQ(board.Run(), 0);
+  const LogPosition kept{first.end, first.logCrc,
+                         Crc32(*board.fileSystem.File(testing::kStateFilePath))};
+  EXPECT_EQ(board.fileSystem.File(kPositionFilePath), FormatPosition(kept, first));
+  board.streams.warnings.clear();
+  // Node 2's caller 4 logged off before node 1's caller 3: by caller number
+  // the search would pass over caller 3.
+  board.fileSystem.SetFile(testing::kLogPath, log + Blocks({4, 3}));
+  ASSERT_EQ(board.Run(), 0);
+  EXPECT_EQ(board.streams.warnings, "");
+  EXPECT_EQ(board.context().totals.lastCaller, 3);
+  EXPECT_EQ(board.context().totals.usedColor, 4);
 }
 
 // Past 2^24 a single no longer tells a caller from the next one, so the

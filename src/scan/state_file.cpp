@@ -1,6 +1,5 @@
 #include "scan/state_file.h"
 
-#include "run/line_end_warning.h"
 #include "scan/position_file.h"
 #include "text/crc32.h"
 #include "text/failure.h"
@@ -11,6 +10,7 @@ namespace {
 
 constexpr int kProbe = 1;
 constexpr int kState = 2;
+constexpr int kPosition = 3;
 constexpr std::size_t kChunk = 64 * 1024;
 
 // The 19 values in slot order, one printed number per line.
@@ -51,17 +51,9 @@ bool KeepUnreadableState(FileTable& files) {
   return true;
 }
 
-void WriteFile(FileTable& files, std::string_view path, std::string_view bytes) {
-  files.OpenForWrite(kState, path);
-  files.WriteText(kState, bytes, LineEnd::Open);
-  files.CloseAllFiles();
-}
-
-// The CRC of the bytes written.
-std::uint32_t WriteState(Context& context) {
-  const std::string text = StateText(context.totals);
-  WriteFile(context.files, kStatePath, text);
-  return Crc32(text);
+void OpenWritten(FileTable& files, int fileNumber, std::string_view path, std::string_view bytes) {
+  files.OpenForWrite(fileNumber, path);
+  files.WriteText(fileNumber, bytes, LineEnd::Open);
 }
 
 }  // namespace
@@ -72,16 +64,15 @@ void LoadState(Context& context) {
   FileTable& files = context.files;
   files.OpenForRead(kProbe, kStatePath);
   files.CloseAllFiles();
-  files.OpenForRead(kState, kStatePath);
-  {
-    const LineEndWarning warning(context, kState, kStatePath);
-    const auto slots = context.totals.Slots();
-    single& lastCaller = *slots[0];
-    lastCaller = files.ReadNumberField(kState);
-    if (lastCaller != 0) context.scan.resuming = true;
-    context.scan.resumeTarget = ToSingle(lastCaller + 1.0);
-    for (std::size_t i = 1; i < slots.size(); ++i) *slots[i] = files.ReadNumberField(kState);
-  }
+  // A line feed alone ends a line too, so that a file that a Unix tool saved
+  // gives each line its own value.
+  files.OpenForRead(kState, kStatePath, {.lineFeeds = LineFeeds::EndLines});
+  const auto slots = context.totals.Slots();
+  single& lastCaller = *slots[0];
+  lastCaller = files.ReadNumberField(kState);
+  if (lastCaller != 0) context.scan.resuming = true;
+  context.scan.resumeTarget = ToSingle(lastCaller + 1.0);
+  for (std::size_t i = 1; i < slots.size(); ++i) *slots[i] = files.ReadNumberField(kState);
   context.loadedStateCrc = FileCrc(files, kState);
   files.CloseAllFiles();
 }
@@ -98,15 +89,24 @@ void CreateState(Context& context) {
             .append(" did not read as 19 numbers and was written anew; its old bytes are kept in ")
             .append(kBadStatePath));
   }
-  WriteState(context);
+  OpenWritten(files, kState, kStatePath, StateText(context.totals));
+  files.CloseAllFiles();
 }
 
-// The position file follows the state file it proves; a run stopped between
-// the two leaves a position file that no longer matches, and the next scan
-// starts as it would without one.
+// The state file and its position file are one commit: the position file
+// goes first and keeps the place that proved the state file it replaces,
+// so a run that ends between the two renames leaves a pair that still
+// prove each other. After a run that proved no place, the old place is the
+// new one, and the next run finds its place as this one did.
 void SaveState(Context& context) {
-  context.readingEnd.stateCrc = WriteState(context);
-  WriteFile(context.files, kPositionPath, FormatPosition(context.readingEnd));
+  FileTable& files = context.files;
+  const std::string text = StateText(context.totals);
+  LogPosition& newPlace = context.readingEnd;
+  newPlace.stateCrc = Crc32(text);
+  const LogPosition& oldPlace = context.storedPlaceHolds ? *context.storedPlace : newPlace;
+  OpenWritten(files, kState, kStatePath, text);
+  OpenWritten(files, kPosition, kPositionPath, FormatPosition(newPlace, oldPlace));
+  files.CommitTogether({kPosition, kState});
 }
 
 }  // namespace clogstat

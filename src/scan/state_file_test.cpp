@@ -133,19 +133,28 @@ TEST(SaveState, AFailingWriteLeavesThePreviousFileWhole) {
   }
 }
 
-TEST(LoadState, WarnsOnceOnStandardErrorOfLineFeedsWithoutCarriageReturn) {
-  MemoryBoard board;
-  std::string unixFile;
-  for (int i = 0; i < 19; ++i) unixFile += " 4 \n";
-  board.fileSystem.SetFile(kStateFilePath, unixFile);
-  Context& context = board.NewRun();
-  LoadState(context);  // each bare line feed reads as a value of its own
-  EXPECT_EQ(TotalsLine(context.totals), "4 0 4 0 4 0 4 0 4 0 4 0 4 0 4 0 4 0 4");
-  LoadState(context);
-  EXPECT_EQ(board.streams.warnings,
-            "clogstat: C:\\SF\\WORK\\CLOGHIST.DAT has a line feed without a carriage return "
-            "(saved by a Unix editor?); save it with CR LF line ends\n");
-  EXPECT_EQ(board.streams.output, "");
+// A state file that a Unix tool saved with line feeds alone gives each line
+// its own value, silently; mixed line ends read the same.
+TEST(LoadState, ALineFeedAloneEndsALine) {
+  const struct {
+    const char* what;
+    std::string oddLineEnd, evenLineEnd;
+  } cases[] = {{"dos2unix", " \n", " \n"},
+               {"no blank", "\n", "\n"},
+               {"CR LF", " \r\n", " \r\n"},
+               {"mixed", " \r\n", "\n"}};
+  for (const auto& c : cases) {
+    MemoryBoard board;
+    std::string file;
+    for (int i = 1; i <= 19; ++i)
+      file += " " + std::to_string(i) + (i % 2 == 1 ? c.oddLineEnd : c.evenLineEnd);
+    board.fileSystem.SetFile(kStateFilePath, file);
+    Context& context = board.NewRun();
+    LoadState(context);
+    EXPECT_EQ(TotalsLine(context.totals), "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19")
+        << c.what;
+    EXPECT_EQ(board.streams.warnings, "") << c.what;
+  }
 }
 
 }  // namespace

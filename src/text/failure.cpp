@@ -37,6 +37,10 @@ std::uint32_t FileTag(std::string_view file) {
   return (hash >> 16) ^ (hash & 0xFFFFu);
 }
 
+RunFailure Failure(FailureCode code, const char* file, int line) {
+  return RunFailure(code, (FileTag(file) << 16) | (static_cast<std::uint32_t>(line) & 0xFFFFu));
+}
+
 }  // namespace
 
 std::string_view FailureMessage(FailureCode code) {
@@ -57,8 +61,12 @@ void RunFailure::GiveCause(std::string cause) {
   if (cause_.empty()) cause_ = std::move(cause);
 }
 
-void Raise(FailureCode code, const char* file, int line) {
-  throw RunFailure(code, (FileTag(file) << 16) | (static_cast<std::uint32_t>(line) & 0xFFFFu));
+void Raise(FailureCode code, const char* file, int line) { throw Failure(code, file, line); }
+
+void RaiseWithCause(FailureCode code, std::string cause, const char* file, int line) {
+  RunFailure failure = Failure(code, file, line);
+  failure.GiveCause(std::move(cause));
+  throw failure;
 }
 
 }  // namespace clogstat

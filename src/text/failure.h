@@ -72,5 +72,8 @@ class RunFailure : public std::exception {
 // available to clang 14 with this standard library).
 [[noreturn]] void Raise(FailureCode code, const char* file = __builtin_FILE(),
                         int line = __builtin_LINE());
+// The same with the cause that the message does not tell.
+[[noreturn]] void RaiseWithCause(FailureCode code, std::string cause,
+                                 const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
 }  // namespace clogstat

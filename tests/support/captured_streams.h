@@ -12,11 +12,13 @@ class CapturedStreams : public StandardStreams {
   void WriteOutput(std::string_view bytes) override { output.append(bytes); }
   void WriteWarning(std::string_view line) override { warnings.append(line).append("\n"); }
   bool Interactive() override { return interactive; }
+  bool ErrorIsTerminal() override { return errorIsTerminal; }
   void Pause() override { ++pauses; }
 
   std::string output;
   std::string warnings;  // standard error: each warning with its line end
   bool interactive = false;
+  bool errorIsTerminal = false;
   int pauses = 0;
 };
 

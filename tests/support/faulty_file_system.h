@@ -42,11 +42,13 @@ class FaultyFileSystem : public FileSystem {
     return inner_.Resolve(path);
   }
   std::string HostPath(std::string_view path) override { return inner_.HostPath(path); }
-  std::unique_ptr<InputFile> OpenInput(const std::string& identity) override;
+  std::unique_ptr<InputFile> OpenInput(const std::string& identity, Links links) override;
   std::unique_ptr<OutputFile> OpenOutput(const std::string& identity) override;
-  std::unique_ptr<FileLock> HoldLock(const std::string& identity) override {
-    return inner_.HoldLock(identity);
+  std::unique_ptr<FileLock> HoldLock(const std::string& identity,
+                                     const std::function<void()>& waiting) override {
+    return inner_.HoldLock(identity, waiting);
   }
+  std::unique_ptr<SignalHold> HoldEndingSignals() override { return inner_.HoldEndingSignals(); }
 
   void Count(FileOperation kind) {
     const int n = ++counts_[static_cast<int>(kind)];
@@ -92,8 +94,14 @@ class FaultyOutputFile : public OutputFile {
     faults_.Count(FileOperation::Write);
     inner_->Write(data, size);
   }
-  void Commit() override {
+  void Sync() override {
+    if (synced_) return;
     faults_.Count(FileOperation::Flush);
+    inner_->Sync();
+    synced_ = true;
+  }
+  void Commit() override {
+    Sync();
     faults_.Count(FileOperation::Rename);
     inner_->Commit();
     faults_.Count(FileOperation::Flush);
@@ -102,11 +110,13 @@ class FaultyOutputFile : public OutputFile {
  private:
   FaultyFileSystem& faults_;
   std::unique_ptr<OutputFile> inner_;
+  bool synced_ = false;
 };
 
-inline std::unique_ptr<InputFile> FaultyFileSystem::OpenInput(const std::string& identity) {
+inline std::unique_ptr<InputFile> FaultyFileSystem::OpenInput(const std::string& identity,
+                                                              Links links) {
   Count(FileOperation::Open);
-  return std::make_unique<FaultyInputFile>(*this, inner_.OpenInput(identity));
+  return std::make_unique<FaultyInputFile>(*this, inner_.OpenInput(identity, links));
 }
 
 inline std::unique_ptr<OutputFile> FaultyFileSystem::OpenOutput(const std::string& identity) {

@@ -74,6 +74,7 @@ class MemoryOutputFile : public OutputFile {
   void Write(const char* data, std::size_t size) override {
     fileSystem_.nodes_.at(temporary_).bytes->append(data, size);
   }
+  void Sync() override {}
   void Commit() override {
     fileSystem_.Commit(identity_, temporary_);
     committed_ = true;
@@ -116,6 +117,8 @@ void MemoryFileSystem::SetReadOnly(std::string_view path) {
   found->second.readOnly = true;
 }
 
+void MemoryFileSystem::Remove(std::string_view path) { nodes_.erase(WalkPath(path).identity); }
+
 std::optional<std::string> MemoryFileSystem::File(std::string_view path) const {
   const Node* node = Find(WalkPath(path).identity);
   if (node == nullptr || node->kind == NodeKind::Directory) return std::nullopt;
@@ -142,7 +145,7 @@ std::string MemoryFileSystem::HostPath(std::string_view path) {
   return walk.driveFound ? walk.identity : "";
 }
 
-std::unique_ptr<InputFile> MemoryFileSystem::OpenInput(const std::string& identity) {
+std::unique_ptr<InputFile> MemoryFileSystem::OpenInput(const std::string& identity, Links) {
   const Node* node = Find(identity);
   if (node == nullptr) RaiseHostError(ENOENT);
   if (node->kind == NodeKind::Directory) RaiseHostError(EISDIR);
@@ -162,17 +165,19 @@ std::unique_ptr<OutputFile> MemoryFileSystem::OpenOutput(const std::string& iden
   return std::make_unique<MemoryOutputFile>(*this, identity, std::move(temporary));
 }
 
-std::unique_ptr<FileLock> MemoryFileSystem::HoldLock(const std::string& identity) {
+std::unique_ptr<FileLock> MemoryFileSystem::HoldLock(const std::string& identity,
+                                                     const std::function<void()>&) {
   const Node* node = Find(identity);
   if (node == nullptr) {
     const Node* parent = Find(ParentPath(identity));
-    if (parent == nullptr || parent->kind != NodeKind::Directory || parent->readOnly)
-      return nullptr;
+    if (parent == nullptr || parent->kind != NodeKind::Directory) RaiseHostError(ENOENT);
+    if (parent->readOnly) RaiseWithCause(FailureCode::PermissionDenied, "cannot be created");
     Add(identity, NodeKind::File).bytes = std::make_shared<std::string>();
   } else if (node->kind != NodeKind::File) {
-    return nullptr;
+    RaiseWithCause(FailureCode::PathFileAccessError, "not a regular file");
   }
-  if (heldLocks_.contains(identity)) Raise(FailureCode::PermissionDenied);
+  if (heldLocks_.contains(identity))
+    RaiseWithCause(FailureCode::PermissionDenied, "another run holds the lock");
   return std::make_unique<MemoryFileLock>(heldLocks_, identity);
 }
 

@@ -28,6 +28,8 @@ class MemoryFileSystem : public FileSystem {
   // host would; the directories above it are looked up as the program
   // looks them up, and added when missing.
   void SetFile(std::string_view path, std::string bytes);
+  // Takes the file away, as a tool of the host would.
+  void Remove(std::string_view path);
   // Opening the file for writing, or a new file in the directory, is then
   // refused (EACCES).
   void SetReadOnly(std::string_view path);
@@ -38,10 +40,11 @@ class MemoryFileSystem : public FileSystem {
 
   std::string Resolve(std::string_view path) override;
   std::string HostPath(std::string_view path) override;
-  std::unique_ptr<InputFile> OpenInput(const std::string& identity) override;
+  std::unique_ptr<InputFile> OpenInput(const std::string& identity, Links links) override;
   std::unique_ptr<OutputFile> OpenOutput(const std::string& identity) override;
   // Another hold of the same lock is refused at once ("Permission denied").
-  std::unique_ptr<FileLock> HoldLock(const std::string& identity) override;
+  std::unique_ptr<FileLock> HoldLock(const std::string& identity,
+                                     const std::function<void()>& waiting) override;
 
  private:
   friend class MemoryOutputFile;

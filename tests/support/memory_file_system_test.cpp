@@ -31,14 +31,14 @@ TEST(MemoryFileSystem, NamesIgnoreLetterCaseAndKeepTheirSpelling) {
   EXPECT_EQ(fileSystem.File("c:\\sf\\work\\callers.log"), "log");
   EXPECT_EQ(fileSystem.File("C:\\SF\\WORK"), std::nullopt);
   EXPECT_EQ(FailureOf([&] { fileSystem.Resolve("D:\\X"); }), FailureCode::DeviceUnavailable);
-  auto input = fileSystem.OpenInput(fileSystem.Resolve("C:\\SF\\WORK\\CALLERS.LOG"));
+  auto input = fileSystem.OpenInput(fileSystem.Resolve("C:\\SF\\WORK\\CALLERS.LOG"), Links::Any);
   EXPECT_EQ(ReadAll(*input), "log");
 }
 
 TEST(MemoryFileSystem, AReplacementWaitsBesideItsTargetUntilCommitted) {
   MemoryFileSystem fileSystem;
   fileSystem.SetFile("D:\\BBS\\BULLET8.BBS", "old");
-  auto reader = fileSystem.OpenInput("D:\\BBS\\BULLET8.BBS");
+  auto reader = fileSystem.OpenInput("D:\\BBS\\BULLET8.BBS", Links::InsideDrives);
   auto output = fileSystem.OpenOutput("D:\\BBS\\BULLET8.BBS");
   output->Write("new", 3);
   EXPECT_EQ(

@@ -51,25 +51,25 @@ TEST(HostErrors, RealFailuresMapOntoTheFailureTable) {
     std::function<void()> operation;
     FailureCode failure;
   } cases[] = {
-      {"a missing file", [&] { OpenHostInput((dir / "none").string()); }, FailureCode::FileNotFound},
-      {"a file on the way", [&] { OpenHostInput(file + "/x"); }, FailureCode::PathNotFound},
-      {"a directory to read", [&] { OpenHostInput(dir.string()); },
+      {"a missing file", [&] { OpenHostInput(WayFromHostRoot((dir / "none").string())); }, FailureCode::FileNotFound},
+      {"a file on the way", [&] { OpenHostInput(WayFromHostRoot(file + "/x")); }, FailureCode::PathNotFound},
+      {"a directory to read", [&] { OpenHostInput(WayFromHostRoot(dir.string())); },
        FailureCode::PathFileAccessError},
-      {"a directory to replace", [&] { OpenHostOutput(dir.string(), StaleTemporaries::Keep); },
+      {"a directory to replace", [&] { OpenHostOutput(WayFromHostRoot(dir.string()), StaleTemporaries::Keep); },
        FailureCode::PathFileAccessError},
-      {"a name too long", [&] { OpenHostInput((dir / std::string(300, 'n')).string()); },
+      {"a name too long", [&] { OpenHostInput(WayFromHostRoot((dir / std::string(300, 'n')).string())); },
        FailureCode::BadFileName},
       {"no free handle",
        [&] {
          const Limit handles(RLIMIT_NOFILE, 3);
-         OpenHostInput(file);
+         OpenHostInput(WayFromHostRoot(file));
        },
        FailureCode::TooManyFiles},
       {"past the file size limit",
        [&] {
          const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
          const Limit size(RLIMIT_FSIZE, 1);
-         auto output = OpenHostOutput(file, StaleTemporaries::Keep);
+         auto output = OpenHostOutput(WayFromHostRoot(file), StaleTemporaries::Keep);
          const std::string bytes(100, 'x');
          output->Write(bytes.data(), bytes.size());
          std::signal(SIGXFSZ, oldHandler);

@@ -108,9 +108,9 @@ TEST_F(HostDrives, PathsThatNameNoFile) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(FailureOf([&] { fileSystem.Resolve(c.path); }), c.failure) << c.path;
-  EXPECT_EQ(FailureOf([&] { fileSystem.OpenInput(Host("c/SF/Work/NONE")); }),
+  EXPECT_EQ(FailureOf([&] { fileSystem.OpenInput(Host("c/SF/Work/NONE"), Links::InsideDrives); }),
             FailureCode::FileNotFound);
-  EXPECT_EQ(FailureOf([&] { fileSystem.OpenInput(Host("c/SF")); }),
+  EXPECT_EQ(FailureOf([&] { fileSystem.OpenInput(Host("c/SF"), Links::InsideDrives); }),
             FailureCode::PathFileAccessError);
   EXPECT_EQ(FailureOf([&] { fileSystem.OpenOutput(Host("c/SF")); }),
             FailureCode::PathFileAccessError);
@@ -187,7 +187,7 @@ TEST_F(HostDrives, StaleTemporaryFilesGoOnlyUnderTheLock) {
   Replace("D:\\BBS\\BULLET8.BBS", "first");
   EXPECT_EQ(Names().size(), 12u);
   {
-    const auto lock = fileSystem.HoldLock(fileSystem.Resolve("C:\\SF\\WORK\\CLOGSTAT.LCK"));
+    const auto lock = fileSystem.HoldLock(fileSystem.Resolve("C:\\SF\\WORK\\CLOGSTAT.LCK"), {});
     ASSERT_NE(lock, nullptr);
     Replace("D:\\BBS\\BULLET8.BBS", "second");
   }
@@ -200,21 +200,30 @@ TEST_F(HostDrives, StaleTemporaryFilesGoOnlyUnderTheLock) {
   EXPECT_EQ(Names(), names);
 }
 
-// A second hold waits, then gives up with "Permission denied"; a folder that
-// cannot hold the lock file gives no lock at all.
+// A second hold waits, saying so once, then gives up with "Permission
+// denied" and its cause; a lock file that cannot be made stops as well.
 TEST_F(HostDrives, TheRunLockIsHeldByOneAtATime) {
   HostFileSystem quick(Roots(), std::chrono::milliseconds(200));
   const std::string path = quick.Resolve("C:\\SF\\WORK\\CLOGSTAT.LCK");
   {
-    const auto first = quick.HoldLock(path);
+    const auto first = quick.HoldLock(path, {});
     ASSERT_NE(first, nullptr);
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(FailureOf([&] { quick.HoldLock(path); }), FailureCode::PermissionDenied);
+    int waits = 0;
+    try {
+      quick.HoldLock(path, [&] { ++waits; });
+      ADD_FAILURE() << "a second hold of the lock";
+    } catch (const RunFailure& failure) {
+      EXPECT_EQ(failure.code(), FailureCode::PermissionDenied);
+      EXPECT_EQ(failure.cause(), "another run holds the lock and did not end within the wait");
+    }
+    EXPECT_EQ(waits, 1);
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
   }
-  EXPECT_NE(quick.HoldLock(path), nullptr);  // released with the first hold
+  EXPECT_NE(quick.HoldLock(path, {}), nullptr);  // released with the first hold
   EXPECT_EQ(Get("c/SF/Work/CLOGSTAT.LCK"), "");
-  EXPECT_EQ(quick.HoldLock(Host("c/NONE/CLOGSTAT.LCK")), nullptr);
+  EXPECT_EQ(FailureOf([&] { quick.HoldLock(Host("c/NONE/CLOGSTAT.LCK"), {}); }),
+            FailureCode::PermissionDenied);
 }
 
 TEST_F(HostDrives, ALinkedTargetIsFollowed) {

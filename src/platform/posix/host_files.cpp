@@ -6,13 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <optional>
 #include <random>
 
 #include "platform/host_errors.h"
 #include "platform/host_signals.h"
+#include "platform/posix/checked_walk.h"
 #include "text/failure.h"
 
 namespace clogstat {
@@ -48,23 +46,24 @@ class HostInputFile : public InputFile {
   int fd_;
 };
 
-// A temporary file just created, and its entry for the signal handler.
+// A temporary file just created in the target's folder, and its entry for
+// the signal handler.
 struct NewTemporary {
-  std::string path;
+  std::string name;
   int fd;
   std::unique_ptr<SignalRemovedFile> signalRemoved;
 };
 
 class HostOutputFile : public OutputFile {
  public:
-  HostOutputFile(std::string target, NewTemporary temporary)
+  HostOutputFile(WalkEnd target, NewTemporary temporary)
       : target_(std::move(target)),
-        temporary_(std::move(temporary.path)),
+        temporary_(std::move(temporary.name)),
         fd_(temporary.fd),
         signalRemoved_(std::move(temporary.signalRemoved)) {}
   ~HostOutputFile() override {
     if (fd_ >= 0) close(fd_);
-    if (!renamed_) unlink(temporary_.c_str());
+    if (!renamed_) unlinkat(target_.folder.get(), temporary_.c_str(), 0);
   }
   HostOutputFile(const HostOutputFile&) = delete;
   HostOutputFile& operator=(const HostOutputFile&) = delete;
@@ -80,83 +79,80 @@ class HostOutputFile : public OutputFile {
     }
   }
 
-  // The new file keeps the permissions of the one it replaces.
-  void RestorePermissions(std::optional<mode_t> permissions) const {
-    if (permissions && fchmod(fd_, *permissions) != 0) RaiseHostError(errno);
+  // The new file keeps the permissions of the one it replaces, and as root
+  // its owner and group; a new file of root's takes its folder's, so that a
+  // run by hand as root leaves files the board's own user can replace.
+  void TakeOwnerAndMode() const {
+    const bool asRoot = geteuid() == 0;
+    if (target_.Exists()) {
+      if (asRoot && fchown(fd_, target_.status.st_uid, target_.status.st_gid) != 0)
+        RaiseHostError(errno);
+      if (fchmod(fd_, target_.status.st_mode & 0777) != 0) RaiseHostError(errno);
+    } else if (asRoot) {
+      struct stat folder;
+      if (fstat(target_.folder.get(), &folder) != 0) RaiseHostError(errno);
+      if (fchown(fd_, folder.st_uid, folder.st_gid) != 0) RaiseHostError(errno);
+    }
   }
 
-  void Commit() override {
+  void Sync() override {
+    if (synced_) return;
     if (fsync(fd_) != 0) RaiseHostError(errno);
     const int fd = fd_;
     fd_ = -1;
     if (close(fd) != 0) RaiseHostError(errno);
-    if (rename(temporary_.c_str(), target_.c_str()) != 0) RaiseHostError(errno);
+    synced_ = true;
+  }
+
+  void Commit() override {
+    Sync();
+    const int folder = target_.folder.get();
+    if (renameat(folder, temporary_.c_str(), folder, target_.name.c_str()) != 0)
+      RaiseHostError(errno);
     renamed_ = true;
     signalRemoved_->Release();
-    SyncDirectory();
+    SyncFolder();
   }
 
  private:
   // The rename reaches the disk; a file system that cannot flush a
   // directory (EINVAL) has nothing to flush.
-  void SyncDirectory() const {
-    const auto slash = target_.rfind('/');
-    const std::string directory = slash == 0 ? "/" : target_.substr(0, slash);
-    const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) RaiseHostError(errno);
-    const int result = fsync(fd);
-    const int error = errno;
-    close(fd);
-    if (result != 0 && error != EINVAL) RaiseHostError(error);
+  void SyncFolder() const {
+    if (fsync(target_.folder.get()) != 0 && errno != EINVAL) RaiseHostError(errno);
   }
 
-  std::string target_;
+  WalkEnd target_;
   std::string temporary_;
   int fd_;
   std::unique_ptr<SignalRemovedFile> signalRemoved_;  // until renamed or removed
+  bool synced_ = false;
   bool renamed_ = false;
 };
 
-// The file a symbolic link names, so that the link survives the rename.
-std::string FollowLink(const std::string& path) {
-  struct stat status;
-  if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
-  char* real = realpath(path.c_str(), nullptr);
-  if (real == nullptr) RaiseHostError(errno);
-  std::string followed = real;
-  std::free(real);
-  return followed;
-}
-
-// The permissions of the file the target replaces; none for a new file. A
-// directory, or a file whose every write permission is off (as a DOS
+// A directory, or a file whose every write permission is off (as a DOS
 // read-only file), may not be replaced. The host's refusal comes first: on a
 // read-only file system it is EROFS, whatever the file's permissions.
-std::optional<mode_t> ReplacedPermissions(const std::string& target) {
-  struct stat status;
-  if (stat(target.c_str(), &status) != 0) return std::nullopt;
-  if (S_ISDIR(status.st_mode)) RaiseHostError(EISDIR);
-  if (access(target.c_str(), W_OK) != 0) RaiseHostError(errno);
-  if ((status.st_mode & 0222) == 0) RaiseHostError(EACCES);
-  return status.st_mode & 0777;
+void CheckReplaceable(const WalkEnd& target) {
+  RequireRegularOrNone(target);
+  if (!target.Exists()) return;
+  if (faccessat(target.folder.get(), target.name.c_str(), W_OK, AT_EACCESS) != 0)
+    RaiseHostError(errno);
+  if ((target.status.st_mode & 0222) == 0) RaiseHostError(EACCES);
 }
 
-std::string DirectoryOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
-// Removes the temporary files of the target's name in its directory; a
-// listing that fails leaves them to the next run.
-void RemoveStaleTemporaries(const std::string& target) {
-  const std::string directory = DirectoryOf(target);
-  const std::string name = NameOf(target);
-  DIR* listing = opendir(directory.c_str());
-  if (listing == nullptr) return;
+// Removes the temporary files of the target's name in its folder; a listing
+// that fails leaves them to the next run.
+void RemoveStaleTemporaries(const WalkEnd& target) {
+  const int fd = openat(target.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* listing = fdopendir(fd);
+  if (listing == nullptr) {
+    close(fd);
+    return;
+  }
   while (const dirent* entry = readdir(listing))
-    if (IsTemporaryOf(entry->d_name, name)) unlinkat(dirfd(listing), entry->d_name, 0);
+    if (IsTemporaryOf(entry->d_name, target.name))
+      unlinkat(target.folder.get(), entry->d_name, 0);
   closedir(listing);
 }
 
@@ -172,23 +168,33 @@ std::string RandomTag() {
 
 // A new file of a name of its own beside the target: no file or link that
 // stands at a name already can receive the bytes.
-NewTemporary CreateTemporary(const std::string& target) {
+NewTemporary CreateTemporary(const WalkEnd& target) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::string path = target + std::string(kTemporaryInfix) + RandomTag();
+    std::string name = target.name + std::string(kTemporaryInfix) + RandomTag();
     // Known to the signal handler before it exists, so no signal can leave it.
-    auto signalRemoved = std::make_unique<SignalRemovedFile>(path);
-    const int fd =
-        open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
-    if (fd >= 0) return {std::move(path), fd, std::move(signalRemoved)};
+    auto signalRemoved = std::make_unique<SignalRemovedFile>(
+        target.folderPath + (target.folderPath == "/" ? "" : "/") + name);
+    const int fd = openat(target.folder.get(), name.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
+    if (fd >= 0) return {std::move(name), fd, std::move(signalRemoved)};
     if (errno != EEXIST) RaiseHostError(errno);
   }
   RaiseHostError(EEXIST);
 }
 
+int OpenReadable(const HostWay& way) {
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+  if (way.links == Links::Any) return open(way.path.c_str(), kFlags);
+  const WalkEnd end = WalkTo(way);
+  if (!end.Exists()) RaiseHostError(ENOENT);
+  RequireRegularOrNone(end);
+  return openat(end.folder.get(), end.name.c_str(), kFlags | O_NOFOLLOW);
+}
+
 }  // namespace
 
-std::unique_ptr<InputFile> OpenHostInput(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+std::unique_ptr<InputFile> OpenHostInput(const HostWay& way) {
+  const int fd = OpenReadable(way);
   if (fd < 0) RaiseHostError(errno);
   auto file = std::make_unique<HostInputFile>(fd);
   struct stat status;
@@ -197,12 +203,13 @@ std::unique_ptr<InputFile> OpenHostInput(const std::string& path) {
   return file;
 }
 
-std::unique_ptr<OutputFile> OpenHostOutput(const std::string& path, StaleTemporaries stale) {
-  const std::string target = FollowLink(path);
-  const std::optional<mode_t> permissions = ReplacedPermissions(target);
+std::unique_ptr<OutputFile> OpenHostOutput(const HostWay& way, StaleTemporaries stale) {
+  WalkEnd target = WalkTo(way);
+  CheckReplaceable(target);
   if (stale == StaleTemporaries::Remove) RemoveStaleTemporaries(target);
-  auto file = std::make_unique<HostOutputFile>(target, CreateTemporary(target));
-  file->RestorePermissions(permissions);
+  NewTemporary temporary = CreateTemporary(target);
+  auto file = std::make_unique<HostOutputFile>(std::move(target), std::move(temporary));
+  file->TakeOwnerAndMode();
   return file;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/posix/terminal_notes.h"
 
 #include <limits.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -88,6 +89,28 @@ void InstallSignalHandlers() {
   for (const int signal : kIgnoredSignals) std::signal(signal, SIG_IGN);
   std::set_terminate(EndWithoutHandler);
 }
+
+namespace {
+
+class BlockedSignals : public SignalHold {
+ public:
+  BlockedSignals() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal : kEndingSignals) sigaddset(&ending, signal);
+    pthread_sigmask(SIG_BLOCK, &ending, &before_);
+  }
+  ~BlockedSignals() override { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  BlockedSignals(const BlockedSignals&) = delete;
+  BlockedSignals& operator=(const BlockedSignals&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+}  // namespace
+
+std::unique_ptr<SignalHold> HoldEndingSignals() { return std::make_unique<BlockedSignals>(); }
 
 SignalRemovedFile::SignalRemovedFile(const std::string& path) : slot_(-1) {
   if (path.size() >= PATH_MAX) return;

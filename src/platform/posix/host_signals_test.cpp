@@ -69,7 +69,7 @@ TEST_F(HostSignals, EndingSignalsRemoveTheTemporaryFileAndRestoreTheTerminal) {
           OutputToFile();
           InstallSignalHandlers();
           NoteTerminalDrawn(true);
-          auto file = OpenHostOutput(Target(), StaleTemporaries::Keep);
+          auto file = OpenHostOutput(WayFromHostRoot(Target()), StaleTemporaries::Keep);
           file->Write("new", 3);
           std::raise(signal);
           std::_Exit(99);
@@ -89,7 +89,7 @@ TEST_F(HostSignals, ACommittedFileStays) {
       {
         OutputToFile();
         InstallSignalHandlers();
-        auto file = OpenHostOutput(Target(), StaleTemporaries::Keep);
+        auto file = OpenHostOutput(WayFromHostRoot(Target()), StaleTemporaries::Keep);
         file->Write("new", 3);
         file->Commit();
         std::raise(SIGTERM);
@@ -118,7 +118,7 @@ void WritePastTheSizeLimit(const std::string& target) {
   InstallSignalHandlers();
   const rlimit limit{512, 512};
   setrlimit(RLIMIT_FSIZE, &limit);
-  auto file = OpenHostOutput(target, StaleTemporaries::Keep);
+  auto file = OpenHostOutput(WayFromHostRoot(target), StaleTemporaries::Keep);
   try {
     file->Write(std::string(4096, 'x').data(), 4096);
   } catch (const RunFailure& failure) {
@@ -140,7 +140,7 @@ TEST_F(HostSignals, OutOfMemoryEndsWithOneLineAndStatusOne) {
   EXPECT_EXIT(
       {
         InstallSignalHandlers();
-        auto file = OpenHostOutput(Target(), StaleTemporaries::Keep);
+        auto file = OpenHostOutput(WayFromHostRoot(Target()), StaleTemporaries::Keep);
         [&]() noexcept { lackOfMemory(); }();
       },
       ::testing::ExitedWithCode(1), "^clogstat: Out of memory\n$");

@@ -93,13 +93,18 @@ class HostOutputFile : public OutputFile {
     }
   }
 
-  // The bytes reach the disk before the name does, and the move itself is
-  // written through, so a power cut leaves the old file or the new one.
-  void Commit() override {
+  void Sync() override {
+    if (handle_ == INVALID_HANDLE_VALUE) return;
     if (!FlushFileBuffers(handle_)) RaiseLastError();
     const HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
     if (!CloseHandle(handle)) RaiseLastError();
+  }
+
+  // The bytes reach the disk before the name does, and the move itself is
+  // written through, so a power cut leaves the old file or the new one.
+  void Commit() override {
+    Sync();
     if (!MoveFileExW(temporary_.c_str(), target_.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
       RaiseLastError();
@@ -145,12 +150,21 @@ std::wstring FollowLink(const std::wstring& path) {
   return PlainFinalPath(std::move(followed));
 }
 
-// A directory, or a read-only file (as DOS marks one), may not be replaced.
+// A directory, or a read-only file (as DOS marks one), may not be replaced,
+// nor a device that has a name in the folder (NUL, COM1): only a disk file.
 void CheckReplaceable(const std::wstring& target) {
   const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return;
   if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
     RaiseWindowsError(ERROR_ACCESS_DENIED);
+  const HANDLE handle = CreateFileW(target.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return;
+  const bool diskFile = IsDiskFile(handle);
+  CloseHandle(handle);
+  if (!diskFile)
+    RaiseWithCause(FailureCode::PathFileAccessError,
+                   Utf8FromWide(target) + " is a device, not a disk file, and is left alone");
 }
 
 std::size_t NameStart(const std::wstring& path) {
@@ -210,8 +224,8 @@ NewTemporary CreateTemporary(const std::wstring& target) {
 
 }  // namespace
 
-std::unique_ptr<InputFile> OpenHostInput(const std::string& path) {
-  const HANDLE handle = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+std::unique_ptr<InputFile> OpenHostInput(const HostWay& way) {
+  const HANDLE handle = CreateFileW(WideFromUtf8(way.path).c_str(), GENERIC_READ, kShareAll, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
   auto file = std::make_unique<HostInputFile>(handle);
@@ -219,8 +233,8 @@ std::unique_ptr<InputFile> OpenHostInput(const std::string& path) {
   return file;
 }
 
-std::unique_ptr<OutputFile> OpenHostOutput(const std::string& path, StaleTemporaries stale) {
-  const std::wstring target = FollowLink(WideFromUtf8(path));
+std::unique_ptr<OutputFile> OpenHostOutput(const HostWay& way, StaleTemporaries stale) {
+  const std::wstring target = FollowLink(WideFromUtf8(way.path));
   CheckReplaceable(target);
   if (stale == StaleTemporaries::Remove) RemoveStaleTemporaries(target);
   return std::make_unique<HostOutputFile>(target, CreateTemporary(target));

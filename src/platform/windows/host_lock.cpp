@@ -1,8 +1,9 @@
-#include "platform/host_lock.h"
 
 #include <windows.h>
 
 #include <thread>
+
+#include "platform/host_files.h"
 
 #include "platform/windows/wide_text.h"
 #include "text/failure.h"
@@ -32,6 +33,14 @@ class HostFileLock : public FileLock {
   int& heldLocks_;
 };
 
+// Without the lock two runs could mix the totals, so a lock that cannot be
+// held stops the run.
+[[noreturn]] void RaiseUnlocked(const char* what) {
+  RaiseWithCause(FailureCode::PermissionDenied,
+                 std::string("the lock file cannot be ") + what +
+                     ", and a run without it could mix its totals with another's");
+}
+
 // A lock file the run may create; one in a read-only folder may still be
 // there to be opened for reading, which is enough for LockFileEx.
 HANDLE OpenLockFile(const std::string& path) {
@@ -41,10 +50,11 @@ HANDLE OpenLockFile(const std::string& path) {
   if (handle == INVALID_HANDLE_VALUE)
     handle = CreateFileW(name.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return handle;
+  if (handle == INVALID_HANDLE_VALUE) RaiseUnlocked("opened");
   if (GetFileType(handle) != FILE_TYPE_DISK) {
     CloseHandle(handle);
-    return INVALID_HANDLE_VALUE;
+    RaiseWithCause(FailureCode::PathFileAccessError,
+                   path + " is a device, not a disk file, and is left alone");
   }
   return handle;
 }
@@ -57,19 +67,25 @@ bool TryLock(HANDLE handle) {
 
 }  // namespace
 
-std::unique_ptr<FileLock> HoldHostLock(const std::string& path, std::chrono::milliseconds wait,
-                                       int& heldLocks) {
-  const HANDLE handle = OpenLockFile(path);
-  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+std::unique_ptr<FileLock> HoldHostLock(const HostWay& way, std::chrono::milliseconds wait,
+                                       const std::function<void()>& waiting, int& heldLocks) {
+  const HANDLE handle = OpenLockFile(way.path);
   const auto deadline = std::chrono::steady_clock::now() + wait;
+  bool waited = false;
   for (;;) {
     if (TryLock(handle)) return std::make_unique<HostFileLock>(handle, heldLocks);
     const DWORD error = GetLastError();
-    if (error != ERROR_LOCK_VIOLATION || std::chrono::steady_clock::now() >= deadline) {
+    if (error != ERROR_LOCK_VIOLATION) {
       CloseHandle(handle);
-      if (error == ERROR_LOCK_VIOLATION) Raise(FailureCode::PermissionDenied);
-      return nullptr;
+      RaiseUnlocked("locked");
     }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      CloseHandle(handle);
+      RaiseWithCause(FailureCode::PermissionDenied,
+                     "another run holds the lock and did not end within the wait");
+    }
+    if (!waited && waiting) waiting();
+    waited = true;
     std::this_thread::sleep_for(kRetryEvery);
   }
 }

@@ -127,4 +127,7 @@ bool IsHostDirectory(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// Links on a way are followed as the host follows them (see host_files.h).
+std::string ResolvedHostPath(const std::string& path) { return path; }
+
 }  // namespace clogstat

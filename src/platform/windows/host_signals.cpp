@@ -32,6 +32,9 @@ struct Slot {
 
 Slot slots[kSlots];
 std::atomic<bool> consoleNoted = false;
+// While files are committed together, the handler waits for them.
+std::atomic<bool> endingHeld = false;
+constexpr DWORD kHeldPoll = 5;  // milliseconds
 ConsoleBefore consoleBefore;
 
 void WriteAll(HANDLE handle, std::string_view bytes) {
@@ -73,6 +76,7 @@ BOOL WINAPI EndByControl(DWORD event) {
     default:
       return FALSE;
   }
+  while (endingHeld) Sleep(kHeldPoll);
   LeaveHostSane();
   TerminateProcess(GetCurrentProcess(), status);
   return TRUE;
@@ -91,7 +95,17 @@ BOOL WINAPI EndByControl(DWORD event) {
   std::abort();
 }
 
+class HeldEnding : public SignalHold {
+ public:
+  HeldEnding() { endingHeld = true; }
+  ~HeldEnding() override { endingHeld = false; }
+  HeldEnding(const HeldEnding&) = delete;
+  HeldEnding& operator=(const HeldEnding&) = delete;
+};
+
 }  // namespace
+
+std::unique_ptr<SignalHold> HoldEndingSignals() { return std::make_unique<HeldEnding>(); }
 
 // A process started with Ctrl+C ignored (as a detached job is) never sees
 // it, so it stays ignored.

@@ -1,0 +1,56 @@
+#pragma once
+// The way to a file walked one entry at a time through opened directories
+// (openat, fstatat without following), so that the folder that was checked
+// is the folder that is written: a link swapped in afterwards cannot
+// redirect the bytes. Each symbolic link met on the way is judged by its
+// owner and its target (see Links) before it is followed.
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/host_files.h"
+
+namespace clogstat {
+
+// A file descriptor, closed when destroyed.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor();
+  Descriptor(Descriptor&& other) noexcept : fd_(other.Release()) {}
+  Descriptor& operator=(Descriptor&& other) noexcept;
+  int get() const { return fd_; }
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+// Where the way ends: the opened folder of the file, that folder's path on
+// the host (for messages and the temporary file's name), and the file's
+// name in it, which is not a symbolic link. status is the file's own; its
+// st_mode is 0 when no file has the name yet.
+struct WalkEnd {
+  Descriptor folder;
+  std::string folderPath;
+  std::string name;
+  struct stat status {};
+  bool Exists() const { return status.st_mode != 0; }
+  std::string Path() const;
+};
+
+// Walks the way, following the links its rule allows; a refused link stops
+// with "Path/File access error" and a cause that names it. A folder on the
+// way that is missing or a file stops with "Path not found".
+WalkEnd WalkTo(const HostWay& way);
+
+// "Path/File access error", with its cause, unless the end is a regular
+// file or no file.
+void RequireRegularOrNone(const WalkEnd& end);
+
+}  // namespace clogstat
