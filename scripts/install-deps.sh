@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev                # the sanitizer and fuzzing builds
   libbenchmark-dev                        # the micro-benchmarks
   tmux python3 ansilove                   # end-to-end tests of the console and the colour bulletin
+  strace                                  # end-to-end tests of a run ended at each rename
   man-db groff-base bsdextrautils         # the man page's checks (man, groff, col)
   dpkg-dev file                           # cpack -G DEB (dpkg-shlibdeps, file)
 )

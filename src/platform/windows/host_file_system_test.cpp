@@ -107,17 +107,17 @@ TEST_F(WindowsDrives, AFileHeldWithoutSharingIsASharingViolation) {
   const HANDLE held = CreateFileW(WideFromUtf8(identity).c_str(), GENERIC_READ, 0, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(FailureOf([&] { host_.OpenInput(identity); }), FailureCode::PermissionDenied);
+  EXPECT_EQ(FailureOf([&] { host_.OpenInput(identity, Links::InsideDrives); }), FailureCode::PermissionDenied);
   CloseHandle(held);
-  EXPECT_EQ(ReadFully(*host_.OpenInput(identity), 0, std::string(8, '\0').data(), 8), 3u);
+  EXPECT_EQ(ReadFully(*host_.OpenInput(identity, Links::InsideDrives), 0, std::string(8, '\0').data(), 8), 3u);
 }
 
 TEST_F(WindowsDrives, OnlyADiskFileIsRead) {
-  EXPECT_EQ(FailureOf([&] { host_.OpenInput(host_.Resolve(Dos("SF\\WORK"))); }),
+  EXPECT_EQ(FailureOf([&] { host_.OpenInput(host_.Resolve(Dos("SF\\WORK")), Links::InsideDrives); }),
             FailureCode::PathFileAccessError);
-  EXPECT_EQ(FailureOf([&] { host_.OpenInput(host_.Resolve(Dos("SF\\WORK\\NUL"))); }),
+  EXPECT_EQ(FailureOf([&] { host_.OpenInput(host_.Resolve(Dos("SF\\WORK\\NUL")), Links::InsideDrives); }),
             FailureCode::PathFileAccessError);
-  EXPECT_EQ(FailureOf([&] { host_.OpenInput(host_.Resolve(Dos("SF\\WORK\\NONE.DAT"))); }),
+  EXPECT_EQ(FailureOf([&] { host_.OpenInput(host_.Resolve(Dos("SF\\WORK\\NONE.DAT")), Links::InsideDrives); }),
             FailureCode::FileNotFound);
 }
 
@@ -130,7 +130,7 @@ TEST_F(WindowsDrives, AReplacementIsWholeOrNothing) {
     dropped->Write("lost", 4);
   }
   EXPECT_EQ(Read(base_ / L"SF" / L"WORK" / L"CLOGHIST.DAT"), "old");
-  const auto lock = host_.HoldLock(host_.Resolve(Dos("SF\\WORK\\CLOGSTAT.LCK")));
+  const auto lock = host_.HoldLock(host_.Resolve(Dos("SF\\WORK\\CLOGSTAT.LCK")), {});
   auto file = host_.OpenOutput(identity);
   file->Write("new", 3);
   file->Commit();
@@ -145,15 +145,18 @@ TEST_F(WindowsDrives, AReplacementIsWholeOrNothing) {
   SetFileAttributesW((base_ / L"SF" / L"WORK" / L"CLOGHIST.DAT").c_str(), FILE_ATTRIBUTE_READONLY);
   EXPECT_EQ(FailureOf([&] { host_.OpenOutput(identity); }), FailureCode::PathFileAccessError);
   SetFileAttributesW((base_ / L"SF" / L"WORK" / L"CLOGHIST.DAT").c_str(), FILE_ATTRIBUTE_NORMAL);
+  // A device has a name in every folder; it is never replaced.
+  EXPECT_EQ(FailureOf([&] { host_.OpenOutput(host_.Resolve(Dos("SF\\WORK\\NUL"))); }),
+            FailureCode::PathFileAccessError);
 }
 
 TEST_F(WindowsDrives, ASecondRunWaitsForTheLockThenGivesUp) {
   const std::string lockFile = host_.Resolve(Dos("SF\\WORK\\CLOGSTAT.LCK"));
-  const auto held = host_.HoldLock(lockFile);
+  const auto held = host_.HoldLock(lockFile, {});
   ASSERT_NE(held, nullptr);
   HostFileSystem other(UnmappedRoots(), kShortWait);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(FailureOf([&] { other.HoldLock(lockFile); }), FailureCode::PermissionDenied);
+  EXPECT_EQ(FailureOf([&] { other.HoldLock(lockFile, {}); }), FailureCode::PermissionDenied);
   EXPECT_GE(std::chrono::steady_clock::now() - start, kShortWait);
 }
 
