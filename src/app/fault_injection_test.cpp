@@ -30,6 +30,7 @@
 #include "support/faulty_file_system.h"
 #include "support/fixed_clock.h"
 #include "support/memory_file_system.h"
+#include "support/small_log.h"
 #include "text/number_format.h"
 #include "text/number_parse.h"
 
@@ -85,9 +86,8 @@ Scenario ResumingRun() {
 
 // The board has read the first half of the log, up to a line end, and
 // holds the position file of that run; the host has appended the rest.
-Scenario ResumingAtPosition() {
-  const std::string& log = testing::kExcerptLog;
-  const std::size_t half = log.find("Caller #1044");
+Scenario ResumingAtPosition(const char* name, const std::string& log, const char* cut) {
+  const std::size_t half = log.find(cut);
   MemoryFileSystem memory;
   memory.AddDirectory("C:\\SF\\DISPLAY");
   memory.SetFile(kLogPath, log.substr(0, half));
@@ -95,7 +95,7 @@ Scenario ResumingAtPosition() {
   testing::CapturedStreams streams;
   Context context({memory, clock, streams, nullptr});
   RunProgram(context);
-  Scenario scenario{"resuming at a position", {{std::string(kLogPath), log}}};
+  Scenario scenario{name, {{std::string(kLogPath), log}}};
   for (const std::string_view path : {kStatePath, kPositionPath, kConfigurationPath})
     scenario.files[std::string(path)] = *memory.File(path);
   return scenario;
@@ -388,20 +388,33 @@ bool AnsweredInside(const StageCall& call, int hostError) {
          (call.stage == "createState" && !call.failure && hostError == ENOENT);
 }
 
+// The totals a run leaves: of the scenario, and of the scenario without its
+// position file (a position file that read as missing proves nothing, and
+// the run finds its place by caller number).
+struct ExpectedStates {
+  std::string whole;
+  std::string withoutPlace;
+};
+
 // After the fault, the next run meets none. The totals then equal those of a
 // run that met no fault: a failure to read the log stops the run before
-// anything is saved. Only a state file that read as missing may have lost
-// counts, never counted one twice.
+// anything is saved. A position file that read as missing gives the totals
+// of a board without one; only a state file that read as missing may have
+// lost counts, never counted one twice.
 void ExpectNextRunCatchesUp(WalkBoard& board, int hostError, const RunResult& faulted,
-                            const std::string& expected, const std::string& where) {
+                            const ExpectedStates& expected, const std::string& where) {
   const RunResult next = RunBoard(board, FileOperation::Lookup, 0);
   EXPECT_EQ(next.status, 0) << where << ": the next run";
   const std::string state = board.File(kStatePath).value_or("");
-  if (!(hostError == ENOENT && FiredIn(faulted, "loadState"))) {
-    EXPECT_EQ(state, expected) << where << ": the totals after the next run";
+  if (hostError == ENOENT && FiredIn(faulted, "readPositionFile") && faulted.status == 0) {
+    EXPECT_EQ(state, expected.withoutPlace) << where << ": the totals after the next run";
     return;
   }
-  const std::vector<double> got = StateValues(state), want = StateValues(expected);
+  if (!(hostError == ENOENT && FiredIn(faulted, "loadState"))) {
+    EXPECT_EQ(state, expected.whole) << where << ": the totals after the next run";
+    return;
+  }
+  const std::vector<double> got = StateValues(state), want = StateValues(expected.whole);
   ASSERT_EQ(got.size(), want.size()) << where;
   EXPECT_EQ(got[0], want[0]) << where << ": last caller after the next run";
   for (std::size_t i = 1; i < got.size(); ++i)
@@ -440,8 +453,18 @@ int FailureParts() {
 // survived.
 std::pair<int, int> WalkFaults(const MakeBoard& make, std::span<const int> hostErrors) {
   int injected = 0, survived = 0;
-  for (const Scenario& scenario : {FirstRun(), ResumingRun(), ResumingAtPosition()}) {
-    const std::string expected = UninterruptedState(make, scenario);
+  // Two nodes logged callers 3 and 5 off before 2 and 4: only the position
+  // tells where the last run stopped, the caller search counts again.
+  const Scenario scenarios[] = {
+      FirstRun(), ResumingRun(),
+      ResumingAtPosition("resuming at a position", testing::kExcerptLog, "Caller #1044"),
+      ResumingAtPosition("resuming at a position, two nodes",
+                         testing::SmallLog({1, 3, 2, 5, 4, 6}), "Caller #5")};
+  for (const Scenario& scenario : scenarios) {
+    Scenario withoutPlace = scenario;
+    withoutPlace.files.erase(std::string(kPositionPath));
+    const ExpectedStates expected{UninterruptedState(make, scenario),
+                                  UninterruptedState(make, withoutPlace)};
     for (const auto& [kind, count] : OperationCounts(make, scenario)) {
       for (int n = 1; n <= count; ++n) {
         for (const int hostError : hostErrors) {

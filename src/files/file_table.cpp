@@ -133,6 +133,11 @@ void FileTable::CommitTogether(std::initializer_list<int> fileNumbers) {
   }
 }
 
+void FileTable::Drop(std::initializer_list<int> fileNumbers) {
+  for (const int fileNumber : fileNumbers)
+    if (IsFileNumber(fileNumber)) entries_[fileNumber].reset();
+}
+
 const Text& FileTable::ReadTextField(int fileNumber) {
   FileEntry& entry = Entry(fileNumber);
   return OnFile(fileSystem_, entry.path(),

@@ -56,6 +56,9 @@ class FileTable {
   // held until the last is in place. The first failure is raised at once;
   // the files after it keep their old versions.
   void CommitTogether(std::initializer_list<int> fileNumbers);
+  // Closes the entries under the numbers, those open, without committing
+  // any: written files keep their old versions.
+  void Drop(std::initializer_list<int> fileNumbers);
 
   // The next field by the text rule; the reference is valid until the next
   // read. "Input past end of file" at end of data.

@@ -297,6 +297,52 @@ TEST(ScanCallersLog, ScansThatCountNothingSaySo) {
   }
 }
 
+// A position file that is there but cannot be opened or read proves
+// nothing, and is no missing one either: the run stops naming it, and the
+// state file and the position file stay as they were.
+TEST(ScanCallersLog, AnUnreadablePositionFileStopsTheRun) {
+  for (const FileOperation kind : {FileOperation::Open, FileOperation::Read}) {
+    for (const int error : {EIO, EACCES, EMFILE}) {
+      int stopsAtIt = 0;
+      for (int n = 1; n <= 12; ++n) {
+        MemoryBoard board;
+        board.fileSystem.SetFile(testing::kLogPath, Log({1, 2}));
+        ASSERT_EQ(board.Run(), 0);
+        board.fileSystem.SetFile(testing::kLogPath, Log({1, 2, 3}));
+        const auto state = board.fileSystem.File(testing::kStateFilePath);
+        const auto place = board.fileSystem.File(kPositionFilePath);
+        board.streams.warnings.clear();
+        board.faults.FailOperation(kind, board.faults.OperationCount(kind) + n, error);
+        const int status = board.Run();
+        if (board.streams.warnings.find("CLOGHIST.POS") == std::string::npos) continue;
+        ++stopsAtIt;
+        EXPECT_EQ(status, 1) << error;
+        EXPECT_EQ(board.fileSystem.File(testing::kStateFilePath), state) << error;
+        EXPECT_EQ(board.fileSystem.File(kPositionFilePath), place) << error;
+      }
+      EXPECT_GE(stopsAtIt, 1) << "errno " << error << ": the fault met the position file";
+    }
+  }
+}
+
+// A place past the log's end is a mismatch found before any read there:
+// the run finds its place by caller number and ends normally.
+TEST(ScanCallersLog, APlacePastTheLogsEndIsAMismatch) {
+  for (const std::string place : {"999999999999999999", "9223372036854775807"}) {
+    MemoryBoard board;
+    board.fileSystem.SetFile(testing::kLogPath, Log({1, 2}));
+    ASSERT_EQ(board.Run(), 0);
+    const std::string state = *board.fileSystem.File(testing::kStateFilePath);
+    const std::string crc = FormatPosition({0, 0, Crc32(state)}, {}).substr(26, 8);
+    board.fileSystem.SetFile(kPositionFilePath, "clogstat position 2\r\n" + place +
+                                                    "\r\n00000000\r\n" + crc +
+                                                    "\r\n0\r\n00000000\r\n00000000\r\n");
+    board.fileSystem.SetFile(testing::kLogPath, Log({1, 2, 3}));
+    EXPECT_EQ(board.Run(), 0) << place;
+    EXPECT_EQ(board.StateLine(), "3 0 0 0 0 0 0 0 0 3 0 0 0 0 0 0 0 0 0") << place;
+  }
+}
+
 // A read error is no end of the log: the scan raises it, and the run stops
 // before anything counted so far is saved.
 TEST(ScanCallersLog, AFailingReadIsNoEndOfTheLog) {

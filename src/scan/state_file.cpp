@@ -104,8 +104,13 @@ void SaveState(Context& context) {
   LogPosition& newPlace = context.readingEnd;
   newPlace.stateCrc = Crc32(text);
   const LogPosition& oldPlace = context.storedPlaceHolds ? *context.storedPlace : newPlace;
-  OpenWritten(files, kState, kStatePath, text);
-  OpenWritten(files, kPosition, kPositionPath, FormatPosition(newPlace, oldPlace));
+  try {
+    OpenWritten(files, kState, kStatePath, text);
+    OpenWritten(files, kPosition, kPositionPath, FormatPosition(newPlace, oldPlace));
+  } catch (const RunFailure&) {
+    files.Drop({kState, kPosition});  // neither goes without the other
+    throw;
+  }
   files.CommitTogether({kPosition, kState});
 }
 
