@@ -13,7 +13,9 @@
 #  (d) as root: another user's lock file of mode 0600 stops that user's run;
 #  (e) as root: a run by hand on a board of the board's user leaves files
 #      that user owns, so the nightly run as that user goes on;
-#  (f) a lock held by another run for longer than the wait.
+#  (f) a lock held by another run: a run by hand says once on its terminal
+#      that it waits, then goes on; one that waits longer than 60 seconds
+#      stops.
 # The root cases say SKIP when the test does not run as root.
 source "$(dirname "$0")/lib.sh"
 excerpt="$(dirname "$0")/../../sample/SF/WORK/CALLERS.LOG"
@@ -150,7 +152,22 @@ else
   expect_eq "$status" 0 "(e) the user's run after root's: $(stderr)"
 fi
 
-# (f) Another run holds the lock past the wait of 60 seconds.
+# (f) Another run holds the lock for a moment; a run by hand (standard
+# error a terminal) says so once and goes on when the lock is free.
+fresh_board
+: >"$work/CLOGSTAT.LCK"
+flock "$work/CLOGSTAT.LCK" sleep 1 &
+holder=$!
+wait_until "the lock held" bash -c "! flock -n '$work/CLOGSTAT.LCK' true"
+status=0
+(cd "$drive" && script -qec "'$clogstat' >/dev/null" "$drive/.terminal" >/dev/null) || status=$?
+wait "$holder" || true
+expect_eq "$status" 0 "(f) the run that waited"
+expect_eq "$(grep -c 'another run holds the lock; waiting up to 60 seconds' "$drive/.terminal")" 1 \
+  "(f) the note on the terminal"
+[ -s "$work/CLOGHIST.DAT" ] || fail "(f) the run that waited wrote no state"
+
+# Another run holds the lock past the wait of 60 seconds.
 fresh_board
 : >"$work/CLOGSTAT.LCK"
 flock "$work/CLOGSTAT.LCK" sleep 75 &
