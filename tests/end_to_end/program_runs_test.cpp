@@ -207,5 +207,23 @@ TEST(ProgramRuns, GrowingLogCountsAsOneRunOverTheWhole) {
   }
 }
 
+// A place near 2^63 in a position file that proves the state file is past
+// the end of any log: a mismatch found before any read there, never an I/O
+// error that blames the log. The run finds its place by caller number.
+TEST(ProgramRuns, APlaceNearTheEndOfTheFilePositionsIsAMismatch) {
+  ScratchBoard board;
+  board.Write(kLog, Log({1, 2}));
+  ASSERT_EQ(board.Run(), 0);
+  const std::string place = *board.Read("SF/WORK/CLOGHIST.POS");
+  const std::string stateCrc = place.substr(place.find("\r\n", 21) + 2).substr(10, 8);
+  board.Write("SF/WORK/CLOGHIST.POS",
+              "clogstat position 2\r\n922337203685477580\r\n00000000\r\n" + stateCrc +
+                  "\r\n0\r\n00000000\r\n00000000\r\n");
+  board.Write(kLog, Log({1, 2, 3}));
+  EXPECT_EQ(board.Run(), 0) << board.errors;
+  EXPECT_EQ(board.errors, "");
+  EXPECT_EQ(board.StateLine(), "3 0 0 0 0 0 0 0 0 3 0 0 0 0 0 0 0 0 0");
+}
+
 }  // namespace
 }  // namespace clogstat
