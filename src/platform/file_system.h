@@ -22,6 +22,12 @@ bool IsTemporaryOf(std::string_view name, std::string_view target);
 // The name (or path) has the form of any target's temporary file.
 bool IsTemporaryName(std::string_view name);
 
+// Two copy identities (FileSystem::CopyIdentity) name the same file. A
+// file that does not exist yet, in the same folder, is the same when the
+// names differ only in ASCII letter case: the program looks its own names
+// up without regard to case, so it would take either for the other.
+bool SameFile(std::string_view a, std::string_view b);
+
 class InputFile {
  public:
   virtual ~InputFile() = default;
@@ -78,6 +84,16 @@ class FileSystem {
   // denied" when that outlasts the wait. None when the file can be neither
   // created nor opened: the run then goes on without the lock.
   virtual std::unique_ptr<FileLock> HoldLock(const std::string& identity) = 0;
+
+  // A copy named by a host path of its own, not through a drive (a web
+  // page, a text for other tools). Its identity compares as Resolve's do
+  // not: two host paths name the same file when their copy identities are
+  // equal, and a file of a drive is the copy whose host path Resolve gave.
+  // "Path not found" when the folder does not exist.
+  virtual std::string CopyIdentity(const std::string& hostPath) = 0;
+  // Starts the replacement of the copy, as OpenOutput does for a file of a
+  // drive.
+  virtual std::unique_ptr<OutputFile> OpenCopy(const std::string& hostPath) = 0;
 };
 
 }  // namespace clogstat

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/dos_path.h"
+#include "platform/host_copies.h"
 #include "platform/host_files.h"
 #include "platform/host_lock.h"
 #include "platform/host_paths.h"
@@ -76,6 +77,16 @@ std::unique_ptr<OutputFile> HostFileSystem::OpenOutput(const std::string& identi
 
 std::unique_ptr<FileLock> HostFileSystem::HoldLock(const std::string& identity) {
   return HoldHostLock(identity, lockWait_, heldLocks_);
+}
+
+std::string HostFileSystem::CopyIdentity(const std::string& hostPath) {
+  return HostFileIdentity(hostPath);
+}
+
+// A copy is written by the same atomic writer as the files of the drives.
+std::unique_ptr<OutputFile> HostFileSystem::OpenCopy(const std::string& hostPath) {
+  return OpenHostOutput(hostPath,
+                        heldLocks_ > 0 ? StaleTemporaries::Remove : StaleTemporaries::Keep);
 }
 
 std::unique_ptr<FileSystem> MakeHostFileSystem() {

@@ -40,6 +40,8 @@ class HostFileSystem : public FileSystem {
   // error" for a directory or a read-only target.
   std::unique_ptr<OutputFile> OpenOutput(const std::string& identity) override;
   std::unique_ptr<FileLock> HoldLock(const std::string& identity) override;
+  std::string CopyIdentity(const std::string& hostPath) override;
+  std::unique_ptr<OutputFile> OpenCopy(const std::string& hostPath) override;
 
  private:
   DriveRoots roots_;

@@ -47,6 +47,11 @@ class FaultyFileSystem : public FileSystem {
   std::unique_ptr<FileLock> HoldLock(const std::string& identity) override {
     return inner_.HoldLock(identity);
   }
+  std::string CopyIdentity(const std::string& hostPath) override {
+    Count(FileOperation::Lookup);
+    return inner_.CopyIdentity(hostPath);
+  }
+  std::unique_ptr<OutputFile> OpenCopy(const std::string& hostPath) override;
 
   void Count(FileOperation kind) {
     const int n = ++counts_[static_cast<int>(kind)];
@@ -112,6 +117,11 @@ inline std::unique_ptr<InputFile> FaultyFileSystem::OpenInput(const std::string&
 inline std::unique_ptr<OutputFile> FaultyFileSystem::OpenOutput(const std::string& identity) {
   Count(FileOperation::Open);
   return std::make_unique<FaultyOutputFile>(*this, inner_.OpenOutput(identity));
+}
+
+inline std::unique_ptr<OutputFile> FaultyFileSystem::OpenCopy(const std::string& hostPath) {
+  Count(FileOperation::Open);
+  return std::make_unique<FaultyOutputFile>(*this, inner_.OpenCopy(hostPath));
 }
 
 }  // namespace clogstat::testing
