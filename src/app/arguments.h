@@ -25,7 +25,8 @@ struct Arguments {
 };
 
 // The arguments after the program's name, read without a file. --help and
-// --version answer whatever else is given, unless an argument is unknown.
+// --version answer whatever else is given, unless an argument is refused
+// (unknown, or an option given twice).
 Arguments ReadArguments(std::span<const std::string_view> arguments);
 // Why the copies cannot be written as asked: two of them the same file, or
 // one a fixed file of C:\SF\WORK. Empty when they can. Only looks.
