@@ -71,7 +71,8 @@ fresh_board 5
 config 'Harbour Light BBS'
 run_clogstat
 before=$(snapshot)
-flock "$work/CLOGSTAT.LCK" sleep 20 &
+# One process holds it, so that ending it frees the lock at once.
+bash -c 'flock 9 && exec sleep 20' 9<"$work/CLOGSTAT.LCK" </dev/null >/dev/null 2>&1 &
 holder=$!
 wait_until "flock(1) holding the lock" bash -c "! flock -n '$work/CLOGSTAT.LCK' true"
 sleep 1.1  # a touched file would show a later second
