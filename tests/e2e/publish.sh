@@ -90,6 +90,11 @@ expect_eq "$(jq -c '[.totals[]]' <<<"$output")" \
 kill "$holder" 2>/dev/null || true
 wait "$holder" 2>/dev/null || true
 expect_eq "$(snapshot)" "$before" "(c) the files after --totals"
+sed -i '2s/.*/ 12345 \r/' "$work/CLOGHIST.DAT"  # edited by hand: the place no longer proves it
+run_clogstat --totals
+grep -q -x '          Position : none (CLOGHIST.POS does not prove CLOGHIST.DAT)' <<<"$output" ||
+  fail "(c) --totals after an edit: [$output]"
+grep -q -x '         1200 baud :  12345' <<<"$output" || fail "(c) --totals after an edit: the value"
 rm "$work/CLOGHIST.DAT"
 run_clogstat --totals
 expect_eq "$status" 1 "(c) --totals without a state file"
