@@ -87,10 +87,11 @@ TEST_F(PublishingRun, CopyOverABoardFileStopsBeforeTheState) {
 TEST_F(PublishingRun, FailedCopyStopsNamingIt) {
   board.fileSystem.SetFile(kText, "old text");
   board.fileSystem.SetReadOnly(kText);
+  board.fileSystem.SetFile(kColor, "old colour");
   EXPECT_EQ(Run({"", kText, kJson}), 1);
   EXPECT_EQ(File(kText), "old text");
   EXPECT_EQ(File(kJson), "(none)");
-  EXPECT_NE(File(kColor), "(none)");
+  EXPECT_TRUE(File(kColor).starts_with("\f\x1B[0;33;40;1m")) << "the bulletins come first";
   EXPECT_NE(board.streams.warnings.find("clogstat: Path/File access error: C:\\WEB\\stats.txt\n"), std::string::npos)
       << board.streams.warnings;
 
