@@ -41,7 +41,7 @@ for argument in --dry-run -n --HELP "" - -- $'--\x1b[2J'; do
   expect_eq "$status" 2 "(a) '$argument': exit status"
   expect_eq "$output" "" "(a) '$argument': standard output"
   shown=${argument//$'\x1b'/\\x1B}
-  expect_stderr "clogstat: unknown argument \"$shown\"; usage: clogstat [--help | --version]" \
+  expect_stderr "clogstat: unknown argument \"$shown\"; usage: clogstat [--html=FILE] [--text=FILE] [--json=FILE] | clogstat --totals [--json] | clogstat --help | --version" \
     "(a) '$argument'"
   expect_eq "$(tree)" "$before" "(a) '$argument': the files"
 done
