@@ -23,11 +23,11 @@ std::string HostFileIdentity(const std::string& hostPath) {
   if (errno != ENOENT) RaiseHostError(errno);
   const std::size_t slash = hostPath.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : hostPath.substr(0, slash + 1);
+  // The folder's path ends in "/", so a file there fails as ENOTDIR.
   if (stat(folder.c_str(), &status) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) Raise(FailureCode::PathNotFound);
     RaiseHostError(errno);
   }
-  if (!S_ISDIR(status.st_mode)) Raise(FailureCode::PathNotFound);
   return DeviceAndInode(status) + "/" + hostPath.substr(slash + 1);
 }
 
