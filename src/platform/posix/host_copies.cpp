@@ -23,9 +23,10 @@ std::string HostFileIdentity(const std::string& hostPath) {
   if (errno != ENOENT) RaiseHostError(errno);
   const std::size_t slash = hostPath.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : hostPath.substr(0, slash + 1);
-  // The folder's path ends in "/", so a file there fails as ENOTDIR.
+  // The folder's path ends in "/", so a file there fails as ENOTDIR, which
+  // is "Path not found" as a missing folder is.
   if (stat(folder.c_str(), &status) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) Raise(FailureCode::PathNotFound);
+    if (errno == ENOENT) Raise(FailureCode::PathNotFound);
     RaiseHostError(errno);
   }
   return DeviceAndInode(status) + "/" + hostPath.substr(slash + 1);
