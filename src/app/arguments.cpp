@@ -39,47 +39,59 @@ constexpr CopyOption kCopyOptions[] = {{"--html", &PublishedCopies::html},
                                        {"--text", &PublishedCopies::text},
                                        {"--json", &PublishedCopies::json}};
 
-// The refusal of one argument, or none; fills in what it asks for.
-std::optional<std::string> Take(std::string_view argument, Arguments& read, bool& totals,
-                                bool& bareJson, bool& help, bool& version) {
-  const auto once = [&](bool& given) -> std::optional<std::string> {
+// Reads the arguments one at a time; the first refusal ends the reading.
+class ArgumentReader {
+ public:
+  // Why the argument is refused; none when it is taken.
+  std::optional<std::string> Take(std::string_view argument) {
+    if (argument == "--help" || argument == "-h") return Answer(Arguments::Action::Help);
+    if (argument == "--version") return Answer(Arguments::Action::Version);
+    if (argument == "--totals") return Once(argument, totals_);
+    if (argument == "--json") return Once(argument, bareJson_);
+    for (const CopyOption& option : kCopyOptions)
+      if (argument.starts_with(option.name) && argument.substr(option.name.size(), 1) == "=")
+        return TakeCopy(argument, option);
+    return "unknown argument " + Quoted(argument);
+  }
+
+  // --help and --version answer whatever else was given; --json alone
+  // belongs to --totals, which writes nothing.
+  Arguments Finish() {
+    if (answered_) return read_;
+    if (bareJson_ && !totals_) read_.refusal = "\"--json\" without =FILE is for --totals only";
+    else if (bareJson_ && !read_.copies.json.empty()) read_.refusal = "--json is given twice";
+    else if (totals_ && read_.copies.Any())
+      read_.refusal = "--totals writes no file: it takes no --html, --text or --json=FILE";
+    if (totals_) read_.action = Arguments::Action::Totals;
+    read_.totalsAsJson = bareJson_;
+    return read_;
+  }
+
+ private:
+  std::optional<std::string> Answer(Arguments::Action action) {
+    if (!answered_) read_.action = action;  // the first of them
+    answered_ = true;
+    return std::nullopt;
+  }
+  static std::optional<std::string> Once(std::string_view argument, bool& given) {
     if (given) return Quoted(argument) + " is given twice";
     given = true;
     return std::nullopt;
-  };
-  if (argument == "--help" || argument == "-h") {
-    if (!help && !version) read.action = Arguments::Action::Help;
-    help = true;
-    return std::nullopt;
   }
-  if (argument == "--version") {
-    if (!help && !version) read.action = Arguments::Action::Version;
-    version = true;
-    return std::nullopt;
-  }
-  if (argument == "--totals") return once(totals);
-  if (argument == "--json") return once(bareJson);
-  for (const CopyOption& option : kCopyOptions) {
-    if (!argument.starts_with(option.name) || argument.substr(option.name.size(), 1) != "=")
-      continue;
-    std::string& path = read.copies.*option.path;
+  std::optional<std::string> TakeCopy(std::string_view argument, const CopyOption& option) {
+    std::string& path = read_.copies.*option.path;
     const std::string_view file = argument.substr(option.name.size() + 1);
-    if (!path.empty() || (option.name == "--json" && bareJson))
-      return std::string(option.name) + " is given twice";
+    if (!path.empty()) return std::string(option.name) + " is given twice";
     if (file.empty()) return Quoted(argument) + " names no file";
     path = file;
     return std::nullopt;
   }
-  return "unknown argument " + Quoted(argument);
-}
 
-// --json alone belongs to --totals, which writes nothing.
-std::string RefuseCombination(const Arguments& read, bool totals, bool bareJson) {
-  if (bareJson && !totals) return "\"--json\" without =FILE is for --totals only";
-  if (bareJson && !read.copies.json.empty()) return "--json is given twice";
-  if (totals && read.copies.Any()) return "--totals writes no file: it takes no --html, --text or --json=FILE";
-  return "";
-}
+  Arguments read_;
+  bool totals_ = false;
+  bool bareJson_ = false;
+  bool answered_ = false;
+};
 
 // The identity of a copy, or its host path when its folder does not exist
 // yet: its writing then fails and names it.
@@ -102,19 +114,15 @@ std::optional<std::string> IdentityOfWorkFile(FileSystem& fileSystem, std::strin
 }  // namespace
 
 Arguments ReadArguments(std::span<const std::string_view> arguments) {
-  Arguments read;
-  bool totals = false, bareJson = false, help = false, version = false;
+  ArgumentReader reader;
   for (const std::string_view argument : arguments) {
-    if (auto refusal = Take(argument, read, totals, bareJson, help, version)) {
-      read.refusal = std::move(*refusal);
-      return read;
+    if (auto refusal = reader.Take(argument)) {
+      Arguments refused;
+      refused.refusal = std::move(*refusal);
+      return refused;
     }
   }
-  if (help || version) return read;
-  read.refusal = RefuseCombination(read, totals, bareJson);
-  if (totals) read.action = Arguments::Action::Totals;
-  read.totalsAsJson = bareJson;
-  return read;
+  return reader.Finish();
 }
 
 std::string RefuseCopyTargets(FileSystem& fileSystem, const PublishedCopies& copies) {

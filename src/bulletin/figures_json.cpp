@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "bulletin/bulletin_rows.h"
 #include "text/cp437.h"

@@ -1,6 +1,7 @@
 #include "bulletin/published_copies.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "bulletin/bulletin_encoders.h"
@@ -53,6 +54,17 @@ void WriteCopy(FileSystem& fileSystem, const std::string& hostPath, const std::s
   }
 }
 
+// "Bad file name" for the board's file, with the copy that would replace it.
+[[noreturn]] void RefuseCopyOver(FileSystem& fileSystem, std::string_view path, const Copy& copy) {
+  try {
+    Raise(FailureCode::BadFileName);
+  } catch (RunFailure& failure) {
+    failure.NameFile(path, fileSystem.HostPath(path));
+    failure.GiveCause(std::string(copy.option) + "=" + copy.hostPath + " would replace it");
+    throw;
+  }
+}
+
 }  // namespace
 
 void RefuseCopiesOverBoardFiles(Context& context) {
@@ -65,14 +77,7 @@ void RefuseCopiesOverBoardFiles(Context& context) {
     if (!copyIdentity) continue;
     for (const Text& path : boardFiles) {
       const auto identity = IdentityOfBoardFile(fileSystem, path);
-      if (!identity || !SameFile(*identity, *copyIdentity)) continue;
-      try {
-        Raise(FailureCode::BadFileName);
-      } catch (RunFailure& failure) {
-        failure.NameFile(path, fileSystem.HostPath(path));
-        failure.GiveCause(std::string(copy.option) + "=" + copy.hostPath + " would replace it");
-        throw;
-      }
+      if (identity && SameFile(*identity, *copyIdentity)) RefuseCopyOver(fileSystem, path, copy);
     }
   }
 }
