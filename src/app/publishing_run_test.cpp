@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "app/run_program.h"
 #include "bulletin/bulletin_encoders.h"
 #include "support/memory_board.h"
@@ -99,6 +101,47 @@ TEST_F(PublishingRun, FailedCopyStopsNamingIt) {
   EXPECT_NE(board.streams.warnings.find("clogstat: Path not found: C:\\NOSUCH\\stats.json\n"),
             std::string::npos)
       << board.streams.warnings;
+}
+
+// Each step of writing a copy, made to fail: the run stops with the fault,
+// the bulletins and the state written before it; the old copy stays whole
+// unless the fault came after its rename, and no temporary file is left.
+TEST_F(PublishingRun, EveryStepOfACopyFails) {
+  const auto count = [&](FileOperation kind) { return board.faults.OperationCount(kind); };
+  const struct {
+    FileOperation kind;
+    int error;
+    const char* stop;
+  } cases[] = {
+      {FileOperation::Open, EMFILE, "Too many files"},
+      {FileOperation::Write, ENOSPC, "Disk full"},
+      {FileOperation::Flush, EIO, "Device I/O error"},  // of the temporary file
+      {FileOperation::Rename, EROFS, "Permission denied"},
+  };
+  for (const auto& c : cases) {
+    const int before = count(c.kind);
+    ASSERT_EQ(Run({}), 0);
+    const int perRun = count(c.kind) - before;
+    board.fileSystem.SetFile(kText, "old text");
+    board.fileSystem.SetFile(kColor, "old colour");
+    board.streams.warnings.clear();
+    board.faults.FailOperation(c.kind, count(c.kind) + perRun + 1, c.error);
+    EXPECT_EQ(Run({"", kText, ""}), 1) << c.stop;
+    EXPECT_EQ(File(kText), "old text") << c.stop;
+    EXPECT_NE(File(kColor), "old colour") << c.stop;
+    EXPECT_TRUE(board.streams.warnings.ends_with(std::string("\nclogstat: ") + c.stop +
+                                                 ": C:\\WEB\\stats.txt\n"))
+        << board.streams.warnings;
+    for (const std::string& path : board.fileSystem.FilePaths())
+      EXPECT_FALSE(IsTemporaryName(path)) << c.stop << ": " << path;
+  }
+  // A fault in the flush of the folder after the rename: the copy is new.
+  const int before = count(FileOperation::Flush);
+  ASSERT_EQ(Run({}), 0);
+  const int perRun = count(FileOperation::Flush) - before;
+  board.faults.FailOperation(FileOperation::Flush, count(FileOperation::Flush) + perRun + 2, EIO);
+  EXPECT_EQ(Run({"", kText, ""}), 1);
+  EXPECT_TRUE(File(kText).starts_with(std::string(21, ' ')));
 }
 
 }  // namespace
