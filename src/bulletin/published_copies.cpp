@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bulletin/bulletin_encoders.h"
 #include "bulletin/bulletin_writer.h"
