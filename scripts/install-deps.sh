@@ -13,6 +13,7 @@ packages=(
   strace                                  # end-to-end tests of a run ended at each rename
   man-db groff-base bsdextrautils         # the man page's checks (man, groff, col)
   dpkg-dev file                           # cpack -G DEB (dpkg-shlibdeps, file)
+  chromium jq                             # the web page in a browser, the JSON copy
 )
 if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
   echo "install-deps: no dpkg-query or apt-get here (not a Debian host?); install these by hand: ${packages[*]}" >&2

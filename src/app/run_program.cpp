@@ -1,14 +1,13 @@
 #include "app/run_program.h"
 
 #include "app/stop_run.h"
+#include "bulletin/published_copies.h"
 #include "text/failure.h"
 
 namespace clogstat {
 namespace {
 
 enum class Recovery { Configuration, State, EndOfScan, kCount };
-
-constexpr std::string_view kLockPath = "C:\\SF\\WORK\\CLOGSTAT.LCK";
 
 // The configuration and state recoveries write their file anew, so they
 // answer only a file that is missing or whose contents do not read as its
@@ -91,6 +90,7 @@ bool RunPass(Context& c, const Stages& s, RecoveryBook& book) {
   c.scale.capacity = 50;
   book.Guard(Recovery::Configuration, [&] { s.loadConfiguration(c); },
              [&] { s.configurationRecovery(c); });
+  RefuseCopiesOverBoardFiles(c);  // the bulletins' and the log's paths are known now
   s.showTitleScreen(c);
   if (book.Guard(Recovery::State, [&] { s.loadState(c); }, [&] { s.createState(c); }))
     return false;
@@ -103,6 +103,7 @@ void Finish(Context& c, const Stages& s) {
   s.fitGraphScale(c);
   s.writeBulletin(c, BulletinStyle::Plain);
   s.writeBulletin(c, BulletinStyle::Color);
+  WriteCopies(c);
   c.console.SetColors(7, 0);
   c.console.ClearScreen();
   c.console.Flush();

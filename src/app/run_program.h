@@ -4,10 +4,14 @@
 // state file was created, and the stop on a failure no recovery answers.
 
 #include <functional>
+#include <string_view>
 
 #include "run/context.h"
 
 namespace clogstat {
+
+// The lock that keeps runs one at a time.
+inline constexpr std::string_view kLockPath = "C:\\SF\\WORK\\CLOGSTAT.LCK";
 
 // The stages of a pass. The program uses ProgramStages(); tests replace
 // stages with ones that fail on purpose.

@@ -14,7 +14,9 @@ constexpr std::string_view kUnmappedDrive = "its drive is not mapped: see clogst
 
 std::string StopLine(const RunFailure& failure) {
   std::string line = "clogstat: " + std::string(failure.message());
-  if (failure.NamesFile()) {
+  if (failure.NamesFile() && failure.dosPath().empty()) {
+    line.append(": ").append(ShownHostPath(failure.hostPath()));
+  } else if (failure.NamesFile()) {
     const std::string& host = failure.hostPath();
     line.append(": ")
         .append(ShownDosPath(failure.dosPath()))

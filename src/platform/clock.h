@@ -11,6 +11,7 @@ struct LocalTime {
   int minute = 0;
   int second = 0;
   int hundredths = 0;
+  int utcOffsetMinutes = 0;  // local time less universal time
 };
 
 class Clock {

@@ -29,6 +29,17 @@ bool IsTemporaryOf(std::string_view name, std::string_view target) {
          IsTag(name.substr(name.size() - kTemporaryTagLength));
 }
 
+bool SameFile(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  const std::size_t slash = a.find('/');
+  if (slash == std::string_view::npos || b.find('/') != slash || a.size() != b.size() ||
+      a.substr(0, slash) != b.substr(0, slash))
+    return false;
+  return std::equal(a.begin() + slash, a.end(), b.begin() + slash, [](unsigned char x, unsigned char y) {
+    return std::tolower(x) == std::tolower(y);
+  });
+}
+
 bool IsTemporaryName(std::string_view name) {
   const std::size_t infix = name.rfind(kTemporaryInfix);
   return infix != std::string_view::npos && infix > 0 &&

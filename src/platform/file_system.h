@@ -30,6 +30,12 @@ bool IsTemporaryName(std::string_view name);
 // which is only read, follows any link (Any).
 enum class Links { InsideDrives, OwnersOnly, Any };
 
+// Two copy identities (FileSystem::CopyIdentity) name the same file. A
+// file that does not exist yet, in the same folder, is the same when the
+// names differ only in ASCII letter case: the program looks its own names
+// up without regard to case, so it would take either for the other.
+bool SameFile(std::string_view a, std::string_view b);
+
 class InputFile {
  public:
   virtual ~InputFile() = default;
@@ -103,6 +109,16 @@ class FileSystem {
   // Holds the signals that end a run while files are committed together,
   // so that they end it only once all of them are in place.
   virtual std::unique_ptr<SignalHold> HoldEndingSignals() { return nullptr; }
+
+  // A copy named by a host path of its own, not through a drive (a web
+  // page, a text for other tools). Its identity compares as Resolve's do
+  // not: two host paths name the same file when their copy identities are
+  // equal, and a file of a drive is the copy whose host path Resolve gave.
+  // "Path not found" when the folder does not exist.
+  virtual std::string CopyIdentity(const std::string& hostPath) = 0;
+  // Starts the replacement of the copy, as OpenOutput does for a file of a
+  // drive.
+  virtual std::unique_ptr<OutputFile> OpenCopy(const std::string& hostPath) = 0;
 };
 
 }  // namespace clogstat

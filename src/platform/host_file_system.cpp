@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/dos_path.h"
+#include "platform/host_copies.h"
 #include "platform/host_files.h"
 #include "platform/host_paths.h"
 #include "platform/host_platform.h"
@@ -114,6 +115,19 @@ std::unique_ptr<FileLock> HostFileSystem::HoldLock(const std::string& identity,
 
 std::unique_ptr<SignalHold> HostFileSystem::HoldEndingSignals() {
   return clogstat::HoldEndingSignals();
+}
+
+std::string HostFileSystem::CopyIdentity(const std::string& hostPath) {
+  return HostFileIdentity(hostPath);
+}
+
+// A copy is written by the same atomic writer as the files of the drives,
+// through the links of its owner alone: it lies outside every drive, so no
+// link of another user's may lead there.
+std::unique_ptr<OutputFile> HostFileSystem::OpenCopy(const std::string& hostPath) {
+  const std::string path = RootFrom(hostPath, WorkingDirectory());
+  return OpenHostOutput(WayFromHostRoot(path, Links::OwnersOnly),
+                        heldLocks_ > 0 ? StaleTemporaries::Remove : StaleTemporaries::Keep);
 }
 
 std::unique_ptr<FileSystem> MakeHostFileSystem() {

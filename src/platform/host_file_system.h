@@ -44,6 +44,8 @@ class HostFileSystem : public FileSystem {
   std::unique_ptr<FileLock> HoldLock(const std::string& identity,
                                      const std::function<void()>& waiting) override;
   std::unique_ptr<SignalHold> HoldEndingSignals() override;
+  std::string CopyIdentity(const std::string& hostPath) override;
+  std::unique_ptr<OutputFile> OpenCopy(const std::string& hostPath) override;
 
  private:
   // The way to the file of an identity, from the drive root it lies under.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "files/file_table.h"
@@ -108,6 +109,15 @@ struct LogPosition {
 
 enum class BulletinStyle { Plain, Color };
 
+// The copies a run publishes after its bulletins, each by a host path of
+// its own (not a drive's); empty for one not asked for.
+struct PublishedCopies {
+  std::string html;  // the colour bulletin as a web page
+  std::string text;  // the plain bulletin in UTF-8
+  std::string json;  // the figures for other tools
+  bool Any() const { return !html.empty() || !text.empty() || !json.empty(); }
+};
+
 struct Platform {
   FileSystem& fileSystem;
   Clock& clock;
@@ -129,6 +139,7 @@ struct Context {
   RunTotals totals;
   ScanState scan;
   GraphScale scale;
+  PublishedCopies copies;
   std::uint32_t loadedStateCrc = 0;  // of the state file's bytes as LoadState found them
   LogPosition readingEnd;            // this run's, for the position file
   // The place of the position file whose state CRC is that of the state

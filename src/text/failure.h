@@ -47,8 +47,9 @@ class RunFailure : public std::exception {
 
   // The file the failure concerns, when it concerns one: its path as the
   // program names it, and that path on the host (empty when the host has
-  // no directory for its drive).
-  bool NamesFile() const { return !dosPath_.empty(); }
+  // no directory for its drive). A file known only by its host path (a
+  // published copy) has no program path.
+  bool NamesFile() const { return !dosPath_.empty() || !hostPath_.empty(); }
   const std::string& dosPath() const { return dosPath_; }
   const std::string& hostPath() const { return hostPath_; }
   // Names the file unless one is named already: the operation nearest to

@@ -41,7 +41,7 @@ for argument in --dry-run -n --HELP "" - -- $'--\x1b[2J'; do
   expect_eq "$status" 2 "(a) '$argument': exit status"
   expect_eq "$output" "" "(a) '$argument': standard output"
   shown=${argument//$'\x1b'/\\x1B}
-  expect_stderr "clogstat: unknown argument \"$shown\"; usage: clogstat [--help | --version]" \
+  expect_stderr "clogstat: unknown argument \"$shown\"; usage: clogstat [--html=FILE] [--text=FILE] [--json=FILE] | clogstat --totals [--json] | clogstat --help | --version" \
     "(a) '$argument'"
   expect_eq "$(tree)" "$before" "(a) '$argument': the files"
 done
@@ -56,7 +56,7 @@ expect_eq "$status" 1 "(b) exit status"
 expect_report "Disk full" "(b)"
 expect_stderr "clogstat: Disk full: C:\\SF\\DISPLAY\\BULLET8.CLR ($drive/SF/DISPLAY/BULLET8.CLR)" "(b)"
 expect_eq "$(cd "$drive" && find SF -type f | sort | paste -sd' ')" \
-  "SF/DISPLAY/BULLET8.BBS SF/WORK/CALLERS.LOG SF/WORK/CLOGHIST.DAT SF/WORK/CLOGHIST.POS SF/WORK/CLOGSTAT.CFG SF/WORK/CLOGSTAT.LCK" \
+  "$(printf '%s\n' "${board_files[@]}" | grep -v -x SF/DISPLAY/BULLET8.CLR | sort | paste -sd' ')" \
   "(b) the files left"
 
 # (c) The display folder is missing; the state is saved before the stop.

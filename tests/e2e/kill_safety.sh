@@ -40,14 +40,14 @@ cuts+=("$size")
 
 # Files that stay beside the board's own: the position file and the lock file.
 strays() {
-  find "$drive/SF" -type f |
-    grep -v -E '/(CALLERS\.LOG|CLOGSTAT\.CFG|CLOGHIST\.DAT|CLOGHIST\.POS|CLOGSTAT\.LCK|BULLET8\.BBS|BULLET8\.CLR)$' || true
+  local file
+  for file in $(cd "$drive" && find SF -type f); do is_board_file "$file" || echo "$file"; done
 }
 # Each written file may have one temporary file beside it after a kill.
 check_strays() {  # after what
   local file
   for file in $(strays); do
-    [[ "$file" =~ /(WORK/CLOGSTAT\.CFG|WORK/CLOGHIST\.DAT|WORK/CLOGHIST\.POS|DISPLAY/BULLET8\.BBS|DISPLAY/BULLET8\.CLR)\.clogstat-[A-Za-z0-9]{6}$ ]] ||
+    is_temporary_of_written "$file" ||
       fail "$1: a stray that is no temporary file of a target: $file"
   done
   [ "$(strays | sed 's/\.clogstat-.*//' | sort | uniq -d)" == "" ] || fail "$1: two temporary files of one target"

@@ -6,6 +6,26 @@ drive=$(mktemp -d "${TMPDIR:-/tmp}/clogstat-e2e.XXXXXX")
 trap 'rm -rf "$drive"' EXIT
 export CLOGSTAT_DRIVE_C="$drive"
 
+# The board's own files, under $drive, that a run over a board with the
+# default configuration leaves; and those of them that a run writes, each of
+# which may have a temporary file beside it after a kill.
+board_files=(SF/WORK/CALLERS.LOG SF/WORK/CLOGSTAT.CFG SF/WORK/CLOGHIST.DAT SF/WORK/CLOGHIST.POS
+  SF/WORK/CLOGSTAT.LCK SF/DISPLAY/BULLET8.BBS SF/DISPLAY/BULLET8.CLR)
+written_files=(SF/WORK/CLOGSTAT.CFG SF/WORK/CLOGHIST.DAT SF/WORK/CLOGHIST.POS
+  SF/DISPLAY/BULLET8.BBS SF/DISPLAY/BULLET8.CLR)
+is_board_file() {  # path under $drive
+  local file
+  for file in "${board_files[@]}"; do [ "$1" == "$file" ] && return 0; done
+  return 1
+}
+is_temporary_of_written() {  # path under $drive
+  local file
+  for file in "${written_files[@]}"; do
+    [[ "$1" =~ ^"$file"\.clogstat-[A-Za-z0-9]{6}$ ]] && return 0
+  done
+  return 1
+}
+
 fail() { echo "FAIL: $*" >&2; exit 1; }
 expect_eq() { [ "$1" == "$2" ] || fail "$3: expected [$2], got [$1]"; }
 # Waits up to 30 s for the command to succeed; fails naming what never came.

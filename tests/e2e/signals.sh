@@ -83,11 +83,8 @@ for signal in TERM INT HUP; do
   temporary_exists && fail "(b) SIG$signal: a temporary file stayed: $(ls "$work" "$display")"
   # The files committed before the signal are whole; no other file is there.
   for file in $(cd "$drive" && find SF -type f | sort); do
-    case "$file" in
-      SF/WORK/CALLERS.LOG | SF/WORK/CLOGSTAT.CFG | SF/WORK/CLOGHIST.DAT | SF/WORK/CLOGHIST.POS) ;;
-      SF/WORK/CLOGSTAT.LCK | SF/DISPLAY/BULLET8.BBS) ;;
-      *) fail "(b) SIG$signal: a file that no run writes: $file" ;;
-    esac
+    [ "$file" != SF/DISPLAY/BULLET8.CLR ] && is_board_file "$file" ||
+      fail "(b) SIG$signal: a file that no run writes: $file"
   done
   [ ! -e "$work/CLOGSTAT.CFG" ] || [ "$(wc -l <"$work/CLOGSTAT.CFG")" -eq 14 ] ||
     fail "(b) SIG$signal: the configuration is not whole"

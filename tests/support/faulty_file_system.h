@@ -49,6 +49,11 @@ class FaultyFileSystem : public FileSystem {
     return inner_.HoldLock(identity, waiting);
   }
   std::unique_ptr<SignalHold> HoldEndingSignals() override { return inner_.HoldEndingSignals(); }
+  std::string CopyIdentity(const std::string& hostPath) override {
+    Count(FileOperation::Lookup);
+    return inner_.CopyIdentity(hostPath);
+  }
+  std::unique_ptr<OutputFile> OpenCopy(const std::string& hostPath) override;
 
   void Count(FileOperation kind) {
     const int n = ++counts_[static_cast<int>(kind)];
@@ -122,6 +127,11 @@ inline std::unique_ptr<InputFile> FaultyFileSystem::OpenInput(const std::string&
 inline std::unique_ptr<OutputFile> FaultyFileSystem::OpenOutput(const std::string& identity) {
   Count(FileOperation::Open);
   return std::make_unique<FaultyOutputFile>(*this, inner_.OpenOutput(identity));
+}
+
+inline std::unique_ptr<OutputFile> FaultyFileSystem::OpenCopy(const std::string& hostPath) {
+  Count(FileOperation::Open);
+  return std::make_unique<FaultyOutputFile>(*this, inner_.OpenCopy(hostPath));
 }
 
 }  // namespace clogstat::testing

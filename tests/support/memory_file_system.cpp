@@ -181,6 +181,17 @@ std::unique_ptr<FileLock> MemoryFileSystem::HoldLock(const std::string& identity
   return std::make_unique<MemoryFileLock>(heldLocks_, identity);
 }
 
+std::string MemoryFileSystem::CopyIdentity(const std::string& hostPath) {
+  if (Find(hostPath) != nullptr) return hostPath;
+  const Node* parent = Find(ParentPath(hostPath));
+  if (parent == nullptr || parent->kind != NodeKind::Directory) Raise(FailureCode::PathNotFound);
+  return hostPath;
+}
+
+std::unique_ptr<OutputFile> MemoryFileSystem::OpenCopy(const std::string& hostPath) {
+  return OpenOutput(hostPath);
+}
+
 MemoryFileSystem::Walk MemoryFileSystem::WalkPath(std::string_view path) const {
   const DosPath parsed = SplitDosPath(path);
   Walk walk{RootPath(parsed.drive)};

@@ -45,6 +45,9 @@ class MemoryFileSystem : public FileSystem {
   // Another hold of the same lock is refused at once ("Permission denied").
   std::unique_ptr<FileLock> HoldLock(const std::string& identity,
                                      const std::function<void()>& waiting) override;
+  // A copy's host path is an identity as Resolve gives them ("C:\\WEB\\X").
+  std::string CopyIdentity(const std::string& hostPath) override;
+  std::unique_ptr<OutputFile> OpenCopy(const std::string& hostPath) override;
 
  private:
   friend class MemoryOutputFile;
