@@ -9,7 +9,8 @@
 #  (b) the lock file as a directory or a FIFO;
 #  (c) as root: links of another user's that lead outside the drive, at
 #      each name and at a folder on the way; one that stays inside is
-#      followed;
+#      followed; a copy named by host path follows no link of another
+#      user's at all;
 #  (d) as root: another user's lock file of mode 0600 stops that user's run;
 #  (e) as root: a run by hand on a board of the board's user leaves files
 #      that user owns, so the nightly run as that user goes on;
@@ -119,6 +120,21 @@ else
   run_clogstat
   expect_eq "$status" 0 "(c) a link inside the drive"
   [ -L "$display/BULLET8.BBS" ] && [ -s "$work/plain.txt" ] || fail "(c) the link inside was not followed"
+
+  # A copy named by host path lies outside every drive: no link of another
+  # user's leads to it, even one into the drive; root's own is followed.
+  fresh_board
+  mkdir -p "$outside/web" "$display/web"
+  ln -s "$display/web" "$outside/foreign"
+  chown -h "$user" "$outside/foreign"
+  run_clogstat --text="$outside/foreign/stats.txt"
+  expect_stop "Path/File access error" "$outside/foreign is a link of another user's, which a copy does not follow" \
+    "(c) a copy through another user's link"
+  [ -z "$(ls "$display/web")" ] || fail "(c) the copy went through another user's link"
+  ln -s "$outside/web" "$outside/own"
+  run_clogstat --text="$outside/own/stats.txt"
+  expect_eq "$status" 0 "(c) a copy through root's link: $(stderr)"
+  [ -s "$outside/web/stats.txt" ] || fail "(c) the copy through root's link is missing"
 
   # (d) Root's lock file of mode 0600: the board's user cannot hold it.
   fresh_board
