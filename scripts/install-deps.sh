@@ -11,7 +11,7 @@ packages=(
   libbenchmark-dev                        # the micro-benchmarks
   tmux python3 ansilove                   # end-to-end tests of the console and the colour bulletin
   man-db groff-base bsdextrautils         # the man page's checks (man, groff, col)
-  dpkg-dev file                           # cpack -G DEB (dpkg-shlibdeps, file)
+  dpkg-dev file lintian                   # cpack -G DEB (dpkg-shlibdeps, file) and its checks
 )
 if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
   echo "install-deps: no dpkg-query or apt-get here (not a Debian host?); install these by hand: ${packages[*]}" >&2

@@ -6,22 +6,10 @@
 #include "text/stop_report.h"
 
 namespace clogstat {
-namespace {
-
-constexpr std::string_view kUnmappedDrive = "its drive is not mapped: see clogstat --help";
-
-}  // namespace
 
 std::string StopLine(const RunFailure& failure) {
   std::string line = "clogstat: " + std::string(failure.message());
-  if (failure.NamesFile()) {
-    const std::string& host = failure.hostPath();
-    line.append(": ")
-        .append(ShownDosPath(failure.dosPath()))
-        .append(" (")
-        .append(host.empty() ? std::string(kUnmappedDrive) : ShownHostPath(host))
-        .append(")");
-  }
+  if (failure.NamesFile()) line.append(": ").append(NamedFile(failure.dosPath(), failure.hostPath()));
   if (!failure.cause().empty()) line.append("; ").append(ShownHostPath(failure.cause()));
   return line;
 }

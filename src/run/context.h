@@ -21,11 +21,15 @@
 namespace clogstat {
 
 struct BoardConfig {
+  static constexpr int kValues = 6;  // a reserved number, then the five texts
   Text boardName;
   Text workDir;
   Text displayDir;
   Text plainBulletinName;
   Text colorBulletinName;
+  // The values the file held when it ended before its last one; kValues
+  // when it did not end too soon.
+  int valuesHeld = kValues;
 };
 
 // The 19 slots of the resume state file, in the order of its lines.
@@ -118,7 +122,7 @@ struct Platform {
 struct Context {
   explicit Context(const Platform& host)
       : platform(host),
-        warnings(host.streams),
+        warnings(host.streams, host.fileSystem),
         files(host.fileSystem),
         console(host.clock, host.display),
         screen(console, platform.screen) {}
