@@ -1,5 +1,6 @@
 #include "app/run_program.h"
 
+#include "app/run_summary.h"
 #include "app/stop_run.h"
 #include "text/failure.h"
 
@@ -75,6 +76,7 @@ bool RunPass(Context& c, const Stages& s, RecoveryBook& book) {
   s.showTitleScreen(c);
   if (book.Guard(Recovery::State, [&] { s.loadState(c); }, [&] { s.createState(c); }))
     return false;
+  c.loadedTotals = c.totals;
   book.Guard(Recovery::EndOfScan, [&] { s.scanCallersLog(c); }, [&] { s.endScan(c); });
   return true;
 }
@@ -86,6 +88,8 @@ void Finish(Context& c, const Stages& s) {
   c.console.SetColors(7, 0);
   c.console.ClearScreen();
   c.console.Flush();
+  StandardStreams& streams = c.platform.streams;
+  if (streams.ErrorsOnTerminal()) streams.WriteWarning(RunSummary(c));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/stop_run.h"
 
+#include <algorithm>
 #include <string>
 
 #include "text/diagnostic_text.h"
@@ -17,17 +18,21 @@ std::string StopLine(const RunFailure& failure) {
 int StopRun(Context& context, const RunFailure& failure) {
   context.console.Flush();
   StandardStreams& streams = context.platform.streams;
-  streams.WriteOutput(StopReport(failure));
+  std::string written = StopReport(failure);
+  streams.WriteOutput(written);
   try {
     context.files.CloseAllFiles();
   } catch (const RunFailure&) {
     // The run is ending with the first failure's report; a second one changes nothing.
   }
   if (streams.Interactive()) {
-    streams.WriteOutput("\r\nHit any key to return to system");
+    constexpr std::string_view kPrompt = "\r\nHit any key to return to system";
+    streams.WriteOutput(kPrompt);
     streams.Pause();
     streams.WriteOutput("\r\n");
+    written.append(kPrompt).append("\r\n");
   }
+  context.console.Leave(static_cast<int>(std::count(written.begin(), written.end(), '\n')));
   streams.WriteWarning(StopLine(failure));
   return 1;
 }

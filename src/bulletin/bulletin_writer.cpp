@@ -49,12 +49,16 @@ void DefaultLastDate(Context& context) {
   context.scan.lastDate = date;
 }
 
+}  // namespace
+
 Text BulletinPath(const Context& context, BulletinStyle style) {
   const BoardConfig& board = context.board;
   const Text& name =
       style == BulletinStyle::Plain ? board.plainBulletinName : board.colorBulletinName;
   return JoinText(JoinText(board.displayDir, "\\"), name);
 }
+
+namespace {
 
 // The step runs 1 to 12 and round again; it is 0 before the first row.
 void NextRowColor(Context& context, BulletinStyle style, int& step) {

@@ -13,5 +13,7 @@ namespace clogstat {
 // move through the colour cycle from its first step. Any failure to create,
 // write or close the file is raised; nothing is caught here.
 void WriteBulletin(Context& context, BulletinStyle style);
+// displayDir + "\" + the style's file name.
+Text BulletinPath(const Context& context, BulletinStyle style);
 
 }  // namespace clogstat

@@ -15,6 +15,8 @@ class StandardStreams {
   virtual void WriteWarning(std::string_view line) = 0;
   // Both standard input and standard output are terminals.
   virtual bool Interactive() = 0;
+  // Standard error is a terminal: a run by hand, not one of cron or systemd.
+  virtual bool ErrorsOnTerminal() = 0;
   // The short pause after "Hit any key to return to system". A key pressed
   // meanwhile ends it and is consumed: it never reaches the shell.
   virtual void Pause() = 0;

@@ -132,6 +132,7 @@ struct Context {
   RunTotals totals;
   ScanState scan;
   GraphScale scale;
+  RunTotals loadedTotals;            // as LoadState found them, to tell what this run counted
   std::uint32_t loadedStateCrc = 0;  // of the state file's bytes as LoadState found them
   LogPosition readingEnd;            // this run's, for the position file
   Warnings warnings;

@@ -250,6 +250,7 @@ class ScriptedDisplay : public Display {
   bool Due() override { return std::exchange(due, false); }
   void Refresh(const ScreenModel& model) override { shown.push_back(model); }
   void Flush(const ScreenModel& model) override { shown.push_back(model); }
+  void Leave(int) override {}
   bool due = false;
   std::vector<ScreenModel> shown;
 };

@@ -65,6 +65,7 @@ class PosixStandardStreams : public StandardStreams {
     WriteAll(STDERR_FILENO, bytes);
   }
   bool Interactive() override { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO); }
+  bool ErrorsOnTerminal() override { return ::isatty(STDERR_FILENO); }
   void Pause() override { PauseForKey(); }
 
  private:

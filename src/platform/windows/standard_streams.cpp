@@ -74,6 +74,7 @@ class WindowsStandardStreams : public StandardStreams {
   bool Interactive() override {
     return IsConsole(GetStdHandle(STD_INPUT_HANDLE)) && IsConsole(GetStdHandle(STD_OUTPUT_HANDLE));
   }
+  bool ErrorsOnTerminal() override { return IsConsole(GetStdHandle(STD_ERROR_HANDLE)); }
   void Pause() override { PauseForKey(); }
 };
 
