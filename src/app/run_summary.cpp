@@ -38,8 +38,8 @@ std::string RunSummary(Context& context) {
   return "clogstat: counted " + Figure(CallersCounted(context)) + " callers and " +
          Figure(connections) + " connections; " + Figure(TotalCallers(context)) +
          " callers in all; bulletins " +
-         ShownHostPath(fileSystem.HostPath(BulletinPath(context, BulletinStyle::Plain))) +
-         " and " + ShownHostPath(fileSystem.HostPath(BulletinPath(context, BulletinStyle::Color)));
+         ShownHostPath(fileSystem.HostPath(BulletinPath(context, BulletinStyle::Plain))) + " and " +
+         ShownHostPath(fileSystem.HostPath(BulletinPath(context, BulletinStyle::Color)));
 }
 
 }  // namespace clogstat

@@ -8,9 +8,18 @@
 
 namespace clogstat {
 
+namespace {
+
+int LineEnds(std::string_view text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+}  // namespace
+
 std::string StopLine(const RunFailure& failure) {
   std::string line = "clogstat: " + std::string(failure.message());
-  if (failure.NamesFile()) line.append(": ").append(NamedFile(failure.dosPath(), failure.hostPath()));
+  if (failure.NamesFile())
+    line.append(": ").append(NamedFile(failure.dosPath(), failure.hostPath()));
   if (!failure.cause().empty()) line.append("; ").append(ShownHostPath(failure.cause()));
   return line;
 }
@@ -18,8 +27,9 @@ std::string StopLine(const RunFailure& failure) {
 int StopRun(Context& context, const RunFailure& failure) {
   context.console.Flush();
   StandardStreams& streams = context.platform.streams;
-  std::string written = StopReport(failure);
-  streams.WriteOutput(written);
+  const std::string report = StopReport(failure);
+  streams.WriteOutput(report);
+  int lines = LineEnds(report);
   try {
     context.files.CloseAllFiles();
   } catch (const RunFailure&) {
@@ -30,9 +40,9 @@ int StopRun(Context& context, const RunFailure& failure) {
     streams.WriteOutput(kPrompt);
     streams.Pause();
     streams.WriteOutput("\r\n");
-    written.append(kPrompt).append("\r\n");
+    lines += LineEnds(kPrompt) + 1;
   }
-  context.console.Leave(static_cast<int>(std::count(written.begin(), written.end(), '\n')));
+  context.console.Leave(lines);
   streams.WriteWarning(StopLine(failure));
   return 1;
 }

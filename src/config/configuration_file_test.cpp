@@ -141,7 +141,8 @@ TEST(LoadConfiguration, WarnsOnceOnStandardErrorOfLineFeedsWithoutCarriageReturn
     EXPECT_EQ(Joined(context.board), "Moon|C:\\W|C:\\DP.BBS|C.CLR|X");
   }
   const std::string warning =
-      "clogstat: C:\\SF\\WORK\\CLOGSTAT.CFG (C:\\SF\\WORK\\CLOGSTAT.CFG) has a line feed without a carriage return "
+      "clogstat: C:\\SF\\WORK\\CLOGSTAT.CFG (C:\\SF\\WORK\\CLOGSTAT.CFG) has a line feed without a "
+      "carriage return "
       "(saved by a Unix editor?); save it with CR LF line ends\n";
   EXPECT_EQ(board.streams.warnings, warning + warning);  // once in each run
 

@@ -16,9 +16,9 @@ LineEndWarning::~LineEndWarning() {
 
 void LineEndWarning::Report() {
   if (!context_.files.SawBareLineFeed(fileNumber_)) return;
-  context_.warnings.WarnOnce(
-      path_, context_.warnings.Name(path_).append(" has a line feed without a carriage return (saved by a "
-                                         "Unix editor?); save it with CR LF line ends"));
+  context_.warnings.WarnOnce(path_, context_.warnings.Name(path_).append(
+                                        " has a line feed without a carriage return (saved by a "
+                                        "Unix editor?); save it with CR LF line ends"));
 }
 
 }  // namespace clogstat

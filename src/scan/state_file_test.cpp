@@ -144,7 +144,8 @@ TEST(LoadState, WarnsOnceOnStandardErrorOfLineFeedsWithoutCarriageReturn) {
   EXPECT_EQ(TotalsLine(context.totals), "4 0 4 0 4 0 4 0 4 0 4 0 4 0 4 0 4 0 4");
   LoadState(context);
   EXPECT_EQ(board.streams.warnings,
-            "clogstat: C:\\SF\\WORK\\CLOGHIST.DAT (C:\\SF\\WORK\\CLOGHIST.DAT) has a line feed without a carriage return "
+            "clogstat: C:\\SF\\WORK\\CLOGHIST.DAT (C:\\SF\\WORK\\CLOGHIST.DAT) has a line feed "
+            "without a carriage return "
             "(saved by a Unix editor?); save it with CR LF line ends\n");
   EXPECT_EQ(board.streams.output, "");
 }
