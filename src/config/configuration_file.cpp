@@ -3,6 +3,8 @@
 #include <string>
 
 #include "run/line_end_warning.h"
+#include "text/cp437.h"
+#include "text/diagnostic_text.h"
 #include "text/failure.h"
 
 namespace clogstat {
@@ -29,6 +31,19 @@ constexpr std::string_view kDefaultLines[] = {
     "CLOGSTAT.CFG will be stored in the C:\\SF\\WORK directory",
 };
 
+// The bulletins show the name's bytes as code page 437 letters, so a name
+// typed in UTF-8 shows garbled; its two forms tell the sysop what happened.
+void WarnOfUtf8Name(Context& context) {
+  const Text& name = context.board.boardName;
+  if (!HoldsUtf8(name)) return;
+  Warnings& warnings = context.warnings;
+  warnings.WarnOnce(
+      "board name",
+      "the board name \"" + ShownHostPath(name) + "\" in " + warnings.Name(kConfigurationPath) +
+          " is UTF-8, which the bulletins show as code page 437 letters (\"" + ShownDosPath(name) +
+          "\"); write it in code page 437 (iconv -f UTF-8 -t CP437)");
+}
+
 // The six fields: a reserved number, then the five texts, counted as read.
 void ReadConfiguration(Context& context) {
   FileTable& files = context.files;
@@ -46,6 +61,7 @@ void ReadConfiguration(Context& context) {
     }
   }
   files.CloseAllFiles();
+  WarnOfUtf8Name(context);
 }
 
 // What "File already open" does not tell: the file ended too soon. Line
