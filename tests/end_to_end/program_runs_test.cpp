@@ -46,7 +46,7 @@ std::string Bytes(std::uint64_t seed, std::size_t size) {
 
 std::string SlotsLine(const loggen::ExpectedCounts& counts) {
   std::string line;
-  for (const auto value : counts.slots) line += (line.empty() ? "" : " ") + std::to_string(value);
+  for (const auto value : counts.slots) line.append(line.empty() ? "" : " ").append(std::to_string(value));
   return line;
 }
 
