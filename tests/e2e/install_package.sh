@@ -128,8 +128,7 @@ for file in usr/bin/clogstat usr/share/man/man1/clogstat.1.gz usr/share/doc/clog
   usr/share/doc/clogstat/examples/crontab usr/share/doc/clogstat/examples/board.conf; do
   grep -q -x "./$file" <<<"$contents" || fail "package lacks $file: $contents"
 done
-# lintian as Debian runs it; what is left are info tags, each said in the
-# README.
+# lintian as Debian runs it: no error, warning or hardening tag.
 lintian -I "$deb" >"$drive/lintian.log" 2>&1 || fail "lintian: $(cat "$drive/lintian.log")"
 ! grep -E '^[EW]: |hardening' "$drive/lintian.log" || fail "lintian: $(cat "$drive/lintian.log")"
 
