@@ -1,9 +1,68 @@
-# Run by cpack after it staged the files of the Debian package: man pages
-# there are compressed, as Debian's man-db expects.
+# Run by cpack after it staged the files of the Debian package, to finish
+# them as Debian's tools would: man pages compressed, the program without
+# the compiler's notes, and the package's copyright and changelog in its
+# documentation folder.
 file(GLOB_RECURSE pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/man/man[1-9]/*.[1-9]")
 foreach(page ${pages})
   execute_process(COMMAND gzip -9nf "${page}" RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "gzip failed on ${page}")
   endif()
+endforeach()
+
+file(GLOB_RECURSE programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/bin/clogstat")
+foreach(program ${programs})
+  execute_process(COMMAND "${CPACK_CLOGSTAT_STRIP}" --remove-section=.comment --remove-section=.note
+                          "${program}" RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${CPACK_CLOGSTAT_STRIP} failed on ${program}")
+  endif()
+endforeach()
+
+# The Debian changelog of the native package, from CHANGELOG.md: each
+# "## VERSION (YYYY-MM-DD)" begins an entry, each "- " item is one change and
+# an indented line goes on with it.
+function(debian_changelog markdown maintainer result)
+  file(READ "${markdown}" text)
+  string(REPLACE ";" "<semicolon>" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(out "")
+  set(trailer "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^## ([^ ]+) \\(([0-9]+-[0-9]+-[0-9]+)\\)$")
+      set(version "${CMAKE_MATCH_1}")
+      execute_process(COMMAND date -u -R -d "${CMAKE_MATCH_2} 00:00:00"
+                      OUTPUT_VARIABLE when OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+      if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${markdown}: no date in \"${line}\"")
+      endif()
+      if(out STREQUAL "" AND NOT version STREQUAL CPACK_PACKAGE_VERSION)
+        message(FATAL_ERROR "${markdown} begins with ${version}, not ${CPACK_PACKAGE_VERSION}")
+      endif()
+      string(APPEND out "${trailer}clogstat (${version}) unstable; urgency=medium\n\n")
+      set(trailer "\n -- ${maintainer}  ${when}\n\n")
+    elseif(NOT trailer STREQUAL "" AND line MATCHES "^- (.*)$")
+      string(APPEND out "  * ${CMAKE_MATCH_1}\n")
+    elseif(NOT trailer STREQUAL "" AND line MATCHES "^  (.+)$")
+      string(APPEND out "    ${CMAKE_MATCH_1}\n")
+    endif()
+  endforeach()
+  if(out STREQUAL "")
+    message(FATAL_ERROR "${markdown} holds no release")
+  endif()
+  string(REGEX REPLACE "\n\n$" "\n" trailer "${trailer}")
+  string(APPEND out "${trailer}")
+  string(REPLACE "<semicolon>" ";" out "${out}")
+  set(${result} "${out}" PARENT_SCOPE)
+endfunction()
+
+file(GLOB docs LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/doc/clogstat")
+foreach(doc ${docs})
+  debian_changelog("${CPACK_CLOGSTAT_SOURCE_DIR}/CHANGELOG.md" "${CPACK_PACKAGE_CONTACT}" changelog)
+  file(WRITE "${doc}/changelog" "${changelog}")
+  execute_process(COMMAND gzip -9nf "${doc}/changelog" RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "gzip failed on ${doc}/changelog")
+  endif()
+  file(COPY "${CPACK_CLOGSTAT_SOURCE_DIR}/docs/copyright" DESTINATION "${doc}")
 endforeach()

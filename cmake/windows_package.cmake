@@ -1,13 +1,10 @@
 # The Windows package: `cpack -G ZIP` in build-windows makes
-# clogstat-<version>-win64.zip, with clogstat.exe, the README and the
-# examples at the top of a folder of the package's name.
+# clogstat-<version>-win64.zip, with clogstat.exe, the README, the licence,
+# the nightly batch file and the Task Scheduler task at the top of a folder
+# of the package's name.
 install(TARGETS clogstat RUNTIME DESTINATION .)
-install(FILES README.md DESTINATION .)
-set(CLOGSTAT_PROGRAM clogstat.exe)
-foreach(example clogstat.service clogstat.timer crontab)
-  configure_file(docs/examples/${example}.in ${CMAKE_BINARY_DIR}/examples/${example} @ONLY)
-  install(FILES ${CMAKE_BINARY_DIR}/examples/${example} DESTINATION examples)
-endforeach()
+install(FILES README.md LICENSE docs/examples/windows/clogstat-nightly.bat
+              docs/examples/windows/clogstat-task.xml DESTINATION .)
 
 set(CPACK_PACKAGE_NAME clogstat)
 set(CPACK_PACKAGE_VENDOR clogstat)

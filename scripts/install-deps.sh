@@ -12,7 +12,7 @@ packages=(
   tmux python3 ansilove                   # end-to-end tests of the console and the colour bulletin
   strace                                  # end-to-end tests of a run ended at each rename
   man-db groff-base bsdextrautils         # the man page's checks (man, groff, col)
-  dpkg-dev file                           # cpack -G DEB (dpkg-shlibdeps, file)
+  dpkg-dev file lintian                   # cpack -G DEB (dpkg-shlibdeps, file) and its checks
   chromium jq                             # the web page in a browser, the JSON copy
 )
 if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then

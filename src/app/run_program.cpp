@@ -1,5 +1,6 @@
 #include "app/run_program.h"
 
+#include "app/run_summary.h"
 #include "app/stop_run.h"
 #include "bulletin/published_copies.h"
 #include "text/failure.h"
@@ -26,7 +27,7 @@ bool Answers(Recovery recovery, FailureCode code) {
 }
 
 constexpr std::string_view kWaitingNote =
-    "clogstat: another run holds the lock; waiting up to 60 seconds for it to end";
+    ": another run holds the lock; waiting up to 60 seconds for it to end";
 
 // One run at a time: two runs that overlap would lose the running totals or
 // mix them. Only a work folder that does not exist (nor its drive) leaves
@@ -50,7 +51,8 @@ std::unique_ptr<FileLock> HoldRunLock(Context& context) {
                          "), and a run without it could mix its totals with another's");
     }
     return fileSystem.HoldLock(identity, [&] {
-      if (streams.ErrorIsTerminal()) streams.WriteWarning(std::string(kWaitingNote));
+      if (streams.ErrorIsTerminal())
+        context.warnings.Warn(context.warnings.Name(kLockPath).append(kWaitingNote));
     });
   } catch (RunFailure& failure) {
     failure.NameFile(kLockPath, fileSystem.HostPath(kLockPath));
@@ -94,6 +96,7 @@ bool RunPass(Context& c, const Stages& s, RecoveryBook& book) {
   s.showTitleScreen(c);
   if (book.Guard(Recovery::State, [&] { s.loadState(c); }, [&] { s.createState(c); }))
     return false;
+  c.loadedTotals = c.totals;
   s.readPositionFile(c);
   book.Guard(Recovery::EndOfScan, [&] { s.scanCallersLog(c); }, [&] { s.endScan(c); });
   return true;
@@ -107,6 +110,8 @@ void Finish(Context& c, const Stages& s) {
   c.console.SetColors(7, 0);
   c.console.ClearScreen();
   c.console.Flush();
+  StandardStreams& streams = c.platform.streams;
+  if (streams.ErrorIsTerminal()) streams.WriteWarning(RunSummary(c));
 }
 
 }  // namespace

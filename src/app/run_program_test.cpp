@@ -36,7 +36,7 @@ class ScriptedRun {
   void Call(Context& context, const std::string& name) {
     const int call = ++calls_[name];
     trace += (trace.empty() ? "" : " ") + name;
-    if (name == "config") trace += "@" + FormatCapacity(context);
+    if (name == "config") trace.append("@").append(FormatCapacity(context));
     for (const auto& key : {name, name + "#" + std::to_string(call)}) {
       if (auto it = failing_.find(key); it != failing_.end()) {
         trace += "!";

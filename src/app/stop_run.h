@@ -10,8 +10,9 @@ namespace clogstat {
 
 // Shows the screen as it stands, writes the stop report to standard output,
 // closes all files, writes the stop's line to standard error and returns the
-// exit status of a stopped run (1). The line comes last, below the report
-// and its pause, so that the screen shows the report where it always was.
+// exit status of a stopped run (1). The screen shows the report where it
+// always was, at the cursor in the drawing; the line comes last, on a line
+// of its own below the drawing, where the shell's prompt follows it.
 int StopRun(Context& context, const RunFailure& failure);
 
 // "clogstat: " and the failure's message; for a failure that concerns a

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "support/memory_context.h"
 #include "text/stop_report.h"
@@ -53,6 +55,33 @@ TEST(StopRun, WritesTheReportThenTheLine) {
   EXPECT_EQ(StopRun(board.context, failure), 1);
   EXPECT_EQ(board.streams.output, StopReport(failure));
   EXPECT_EQ(board.streams.warnings, "clogstat: File not found: C:\\X (/x)\n");
+}
+
+// On a terminal the display learns how many lines the report (and its
+// pause) moved the cursor down, so that what follows the run comes below
+// the drawing; the line on standard error comes after that.
+TEST(StopRun, TellsTheDisplayTheLinesWrittenAtTheCursor) {
+  class CountingDisplay : public Display {
+   public:
+    bool Due() override { return false; }
+    void Refresh(const ScreenModel&) override {}
+    void Flush(const ScreenModel&) override { events.push_back(-1); }
+    void Leave(int linesWritten) override { events.push_back(linesWritten); }
+    std::vector<int> events;  // -1 for a Flush
+  };
+  for (const bool interactive : {false, true}) {
+    MemoryFileSystem fileSystem;
+    testing::FixedClock clock;
+    testing::CapturedStreams streams;
+    streams.interactive = interactive;
+    CountingDisplay display;
+    Context context({fileSystem, clock, streams, &display});
+    StopRun(context, Failure(FailureCode::PathNotFound, "C:\\X", "/x"));
+    const std::string& output = streams.output;
+    const int lineEnds = static_cast<int>(std::count(output.begin(), output.end(), '\n'));
+    EXPECT_EQ(lineEnds, interactive ? 4 : 2);
+    EXPECT_EQ(display.events, (std::vector<int>{-1, lineEnds})) << interactive;
+  }
 }
 
 }  // namespace

@@ -141,7 +141,8 @@ TEST(LoadConfiguration, WarnsOnceOnStandardErrorOfLineFeedsWithoutCarriageReturn
     EXPECT_EQ(Joined(context.board), "Moon|C:\\W|C:\\DP.BBS|C.CLR|X");
   }
   const std::string warning =
-      "clogstat: C:\\SF\\WORK\\CLOGSTAT.CFG has a line feed without a carriage return "
+      "clogstat: C:\\SF\\WORK\\CLOGSTAT.CFG (C:\\SF\\WORK\\CLOGSTAT.CFG) has a line feed without a "
+      "carriage return "
       "(saved by a Unix editor?); save it with CR LF line ends\n";
   EXPECT_EQ(board.streams.warnings, warning + warning);  // once in each run
 
@@ -149,6 +150,28 @@ TEST(LoadConfiguration, WarnsOnceOnStandardErrorOfLineFeedsWithoutCarriageReturn
   unix.fileSystem.SetFile(kConfigFilePath, "0\nMoon\nC:\\W\nC:\\D\nP.BBS\nC.CLR\n");
   EXPECT_EQ(ConfigurationStage(unix.NewRun()), FailureCode::FileAlreadyOpen);
   EXPECT_EQ(unix.streams.warnings, warning);
+}
+
+// A board name typed in UTF-8 is read as it stands (its bytes are the
+// bulletins' code page 437 letters) and named once per run, in both forms;
+// a name in code page 437 is what the file should hold, and says nothing.
+TEST(LoadConfiguration, WarnsOnceOfABoardNameInUtf8) {
+  const std::string rest = "\r\nC:\\W\r\nC:\\D\r\nP.BBS\r\nC.CLR\r\n";
+  MemoryBoard board;
+  board.fileSystem.SetFile(kConfigFilePath, "0\r\nCaf\xC3\xA9" + rest);
+  Context& context = board.NewRun();
+  EXPECT_EQ(ConfigurationStage(context), std::nullopt);
+  ConfigurationStage(context);  // a restarted pass reads it again
+  EXPECT_EQ(context.board.boardName, "Caf\xC3\xA9");
+  EXPECT_EQ(board.streams.warnings,
+            "clogstat: the board name \"Caf\xC3\xA9\" in C:\\SF\\WORK\\CLOGSTAT.CFG "
+            "(C:\\SF\\WORK\\CLOGSTAT.CFG) is UTF-8, which the bulletins show as code page 437 "
+            "letters (\"Caf\u251C\u2310\"); write it in code page 437 (iconv -f UTF-8 -t CP437)\n");
+
+  MemoryBoard cp437;
+  cp437.fileSystem.SetFile(kConfigFilePath, "0\r\nCaf\x82" + rest);
+  EXPECT_EQ(ConfigurationStage(cp437.NewRun()), std::nullopt);
+  EXPECT_EQ(cp437.streams.warnings, "");
 }
 
 }  // namespace

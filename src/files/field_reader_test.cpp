@@ -199,7 +199,7 @@ TEST(Field, OverlongFieldsKeepTheirFirst32767Bytes) {
                               {"\"" + x + "\",next", {kept, "next"}},
                               {"  " + x + "  ", {kept}},
                               {std::string(kMaxTextLength, 'x') + "     \r\n", {kept}},
-                              {"y" + blanks + "z", {"y" + blanks.substr(1)}},
+                              {"y" + blanks + "z", {std::string("y").append(blanks, 1)}},
                               {"y" + blanks + "   ", {"y"}},
                           });
   FileOfBytes numbers(std::string(40000, '7') + " 5");

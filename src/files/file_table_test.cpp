@@ -267,7 +267,6 @@ TEST_F(FileTableTest, LongOutputGoesToTheFileInPieces) {
 // error maps it, the state file is the old one or the new one whole, and no
 // temporary file is left once the files are closed.
 TEST(FileTableFaults, EveryOperationOfARunCanFail) {
-  constexpr const char* kState = "C:\\SF\\WORK\\CLOGHIST.DAT";
   const auto run = [&](FileSystem& fileSystem) {
     FileTable files(fileSystem);
     files.OpenForRead(1, kState);

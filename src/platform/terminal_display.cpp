@@ -22,4 +22,6 @@ void TerminalDisplay::Flush(const ScreenModel& model) {
   renderer_.Refresh(model, AfterRefresh::ModelColors);
 }
 
+void TerminalDisplay::Leave(int linesWritten) { renderer_.LeaveBelow(linesWritten); }
+
 }  // namespace clogstat

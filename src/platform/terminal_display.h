@@ -26,6 +26,7 @@ class TerminalDisplay : public Display {
   // Shows the model with its current colours in force, so that what is
   // written to the terminal next appears at its cursor in its colours.
   void Flush(const ScreenModel& model) override;
+  void Leave(int linesWritten) override;
 
  private:
   std::unique_ptr<ByteSink> sink_;

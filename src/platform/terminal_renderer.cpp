@@ -54,6 +54,14 @@ void TerminalRenderer::Restore() {
   foreground_ = background_ = -1;
 }
 
+void TerminalRenderer::LeaveBelow(int linesWritten) {
+  out_.clear();
+  ResetColors();
+  for (int row = row_ + linesWritten; row <= ScreenModel::kRows; ++row) out_.append("\r\n");
+  if (!out_.empty()) sink_.Write(out_);
+  row_ = column_ = 0;
+}
+
 // A row that is the same as shown is passed over with two compares.
 void TerminalRenderer::DrawRow(const ScreenModel& model, int row, bool whole) {
   const int first = ScreenModel::Index(row, 1);

@@ -41,6 +41,10 @@ class TerminalRenderer {
   void Refresh(const ScreenModel& model, AfterRefresh colors);
   // Attributes reset and cursor visible.
   void Restore();
+  // The lines written at the cursor since the last refresh moved it down;
+  // line ends from there, in the terminal's colours, bring it to column 1
+  // of the row below the model's last (a terminal of 25 rows scrolls).
+  void LeaveBelow(int linesWritten);
 
  private:
   void DrawRow(const ScreenModel& model, int row, bool whole);

@@ -23,11 +23,15 @@
 namespace clogstat {
 
 struct BoardConfig {
+  static constexpr int kValues = 6;  // a reserved number, then the five texts
   Text boardName;
   Text workDir;
   Text displayDir;
   Text plainBulletinName;
   Text colorBulletinName;
+  // The values the file held when it ended before its last one; kValues
+  // when it did not end too soon.
+  int valuesHeld = kValues;
 };
 
 // The 19 slots of the resume state file, in the order of its lines.
@@ -129,7 +133,7 @@ struct Platform {
 struct Context {
   explicit Context(const Platform& host)
       : platform(host),
-        warnings(host.streams),
+        warnings(host.streams, host.fileSystem),
         files(host.fileSystem),
         console(host.clock, host.display),
         screen(console, platform.screen) {}
@@ -140,6 +144,7 @@ struct Context {
   ScanState scan;
   GraphScale scale;
   PublishedCopies copies;
+  RunTotals loadedTotals;            // as LoadState found them, to tell what this run counted
   std::uint32_t loadedStateCrc = 0;  // of the state file's bytes as LoadState found them
   LogPosition readingEnd;            // this run's, for the position file
   // The place of the position file whose state CRC is that of the state

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#include "text/diagnostic_text.h"
-
 namespace clogstat {
 
 // Nothing may leave a destructor: a file no longer open has nothing to
@@ -18,9 +16,9 @@ LineEndWarning::~LineEndWarning() {
 
 void LineEndWarning::Report() {
   if (!context_.files.SawBareLineFeed(fileNumber_)) return;
-  context_.warnings.WarnOnce(
-      path_, ShownDosPath(path_).append(" has a line feed without a carriage return (saved by a "
-                                         "Unix editor?); save it with CR LF line ends"));
+  context_.warnings.WarnOnce(path_, context_.warnings.Name(path_).append(
+                                        " has a line feed without a carriage return (saved by a "
+                                        "Unix editor?); save it with CR LF line ends"));
 }
 
 }  // namespace clogstat

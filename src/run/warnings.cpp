@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/diagnostic_text.h"
+
 namespace clogstat {
 
 void Warnings::Warn(std::string_view line) {
@@ -12,6 +14,10 @@ void Warnings::WarnOnce(std::string_view subject, std::string_view line) {
   if (std::find(warned_.begin(), warned_.end(), subject) != warned_.end()) return;
   warned_.emplace_back(subject);
   Warn(line);
+}
+
+std::string Warnings::Name(std::string_view path) {
+  return NamedFile(path, fileSystem_.HostPath(path));
 }
 
 }  // namespace clogstat

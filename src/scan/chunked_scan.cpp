@@ -52,7 +52,7 @@ std::uint64_t ClassifyInOrder(Context& context, int fileNumber, std::uint64_t fr
 struct Chunk {
   enum class State { Free, Queued, Taken, Done };
 
-  explicit Chunk(std::size_t room) : room(room) {}
+  explicit Chunk(std::size_t capacity) : room(capacity) {}
 
   std::unique_ptr<char[]> bytes;  // made at the first reading: a short rest needs few
   std::size_t room;

@@ -36,6 +36,7 @@ class EveryThirdDisplay : public Display {
   bool Due() override { return ++asked_ % 3 == 0; }
   void Refresh(const ScreenModel&) override {}
   void Flush(const ScreenModel&) override {}
+  void Leave(int) override {}
 
  private:
   int asked_ = 0;

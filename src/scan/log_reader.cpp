@@ -11,7 +11,6 @@
 #include "scan/state_file.h"
 #include "screen/console_screen.h"
 #include "text/crc32.h"
-#include "text/diagnostic_text.h"
 #include "text/failure.h"
 #include "text/number_format.h"
 
@@ -44,12 +43,11 @@ void ResumeSearch(Context& context, single seen) {
   } catch (const RunFailure& failure) {
     if (failure.code() == FailureCode::InputPastEndOfFile) {
       context.totals.lastCaller = seen;
-      context.warnings.Warn(
-          Text("caller ")
-              .append(Unsigned(FormatNumber(context.scan.resumeTarget)))
-              .append(" to resume at is not in ")
-              .append(ShownDosPath(LogPath(context)))
-              .append(" (a log begun afresh or edited?); nothing in it was counted"));
+      context.warnings.Warn(context.warnings.Name(LogPath(context))
+                                .append(" does not hold caller ")
+                                .append(Unsigned(FormatNumber(context.scan.resumeTarget)))
+                                .append(" to resume at (a log begun afresh or edited?); "
+                                        "nothing in it was counted"));
     }
     throw;
   }
@@ -132,7 +130,7 @@ void EndScan(Context& context) {
     end.logCrc = Crc32(files.ReadBytes(kLog, end.end - window, window));
   } else {
     context.warnings.Warn(
-        ShownDosPath(LogPath(context)).append(" does not exist; nothing was counted"));
+        context.warnings.Name(LogPath(context)).append(" does not exist; nothing was counted"));
     if (context.storedPlace) {
       end = {context.storedPlace->end, context.storedPlace->logCrc, 0};
       context.storedPlaceHolds = true;

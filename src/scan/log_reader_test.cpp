@@ -282,10 +282,11 @@ TEST(ScanCallersLog, ScansThatCountNothingSaySo) {
     const char* warnings;
   } cases[] = {
       {"no log", std::nullopt, 7,
-       "clogstat: C:\\SF\\WORK\\CALLERS.LOG does not exist; nothing was counted\n"},
+       "clogstat: C:\\SF\\WORK\\CALLERS.LOG (C:\\SF\\WORK\\CALLERS.LOG) does not exist; nothing "
+       "was counted\n"},
       {"a fresh log", Log({1, 2, 3}), 41,
-       "clogstat: caller 42 to resume at is not in C:\\SF\\WORK\\CALLERS.LOG (a log begun afresh "
-       "or edited?); nothing in it was counted\n"},
+       "clogstat: C:\\SF\\WORK\\CALLERS.LOG (C:\\SF\\WORK\\CALLERS.LOG) does not hold caller 42 "
+       "to resume at (a log begun afresh or edited?); nothing in it was counted\n"},
       {"the caller is found", Log({40, 41, 42}), 41, ""},
       {"not resuming", Log({1, 2, 3}), 0, ""},
   };

@@ -84,10 +84,11 @@ void CreateState(Context& context) {
   FileTable& files = context.files;
   files.CloseAllFiles();
   if (KeepUnreadableState(files)) {
-    context.warnings.Warn(
-        Text(kStatePath)
+    Warnings& warnings = context.warnings;
+    warnings.Warn(
+        warnings.Name(kStatePath)
             .append(" did not read as 19 numbers and was written anew; its old bytes are kept in ")
-            .append(kBadStatePath));
+            .append(warnings.Name(kBadStatePath)));
   }
   OpenWritten(files, kState, kStatePath, StateText(context.totals));
   files.CloseAllFiles();

@@ -100,8 +100,9 @@ TEST(CreateState, ClosesEveryFileKeepsTheUnreadableOneAndWritesTheValuesAsTheySt
   EXPECT_EQ(board.StateLine(), "9 9 9 9 9 9 9 9 9 9 0 0 0 0 0 0 0 0 0");
   EXPECT_EQ(board.fileSystem.File("C:\\SF\\WORK\\CLOGHIST.BAD"), cut);
   EXPECT_EQ(board.streams.warnings,
-            "clogstat: C:\\SF\\WORK\\CLOGHIST.DAT did not read as 19 numbers and was written "
-            "anew; its old bytes are kept in C:\\SF\\WORK\\CLOGHIST.BAD\n");
+            "clogstat: C:\\SF\\WORK\\CLOGHIST.DAT (C:\\SF\\WORK\\CLOGHIST.DAT) did not read as "
+            "19 numbers and was written anew; its old bytes are kept in C:\\SF\\WORK\\CLOGHIST.BAD "
+            "(C:\\SF\\WORK\\CLOGHIST.BAD)\n");
   LoadState(board.NewRun());
   EXPECT_EQ(TotalsLine(board.context().totals), "9 9 9 9 9 9 9 9 9 9 0 0 0 0 0 0 0 0 0");
 }

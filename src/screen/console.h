@@ -59,6 +59,11 @@ class Console {
   std::string_view TimeOfDay();
   // Shows the model exactly on the display, if any.
   void Flush();
+  // After a Flush the program wrote lines of its own at the cursor; what
+  // follows comes below the drawing on the display, if any.
+  void Leave(int linesWritten) {
+    if (display_) display_->Leave(linesWritten);
+  }
 
   // Whether a display shows the model, so that drawing may be put off.
   bool Shown() const { return display_ != nullptr; }

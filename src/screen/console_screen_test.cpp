@@ -59,9 +59,10 @@ TEST_F(ConsoleScreenTest, TitleScreenDrawsTheBoxTheCentredLinesAndTheClockPanel)
   rows[5] = MiddleWith(27, kAuthorLine);
   rows[7] = MiddleWith(6, kCreditLine);
   for (int row : {10, 13, 17}) rows[row - 1] = kSeparator + " ";
-  rows[20] = " \xCC" + std::string(10, '\xCD') + "\xBB" + kMiddle.substr(13);
+  rows[20] = std::string(" \xCC").append(10, '\xCD').append("\xBB").append(kMiddle.substr(13));
   rows[21] = " \xBA 23:59:59 \xBA" + kMiddle.substr(13);
-  rows[22] = std::string(kBottom).replace(12, 1, "\xCA");
+  rows[22] = kBottom;
+  rows[22][12] = '\xCA';
   for (int row = 1; row <= 23; ++row) {
     EXPECT_EQ(RowBytes(screen(), row, 1, 78), rows[row - 1]) << "row " << row;
     EXPECT_EQ(RowColors(screen(), row, 1, 78), "14/9") << "row " << row;
@@ -250,6 +251,7 @@ class ScriptedDisplay : public Display {
   bool Due() override { return std::exchange(due, false); }
   void Refresh(const ScreenModel& model) override { shown.push_back(model); }
   void Flush(const ScreenModel& model) override { shown.push_back(model); }
+  void Leave(int) override {}
   bool due = false;
   std::vector<ScreenModel> shown;
 };

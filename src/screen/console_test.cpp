@@ -21,6 +21,7 @@ class RecordingDisplay : public Display {
   bool Due() override { return std::exchange(due, false); }
   void Refresh(const ScreenModel& model) override { refreshed.push_back(model); }
   void Flush(const ScreenModel& model) override { flushed.push_back(model); }
+  void Leave(int) override {}
   bool due = false;
   std::vector<ScreenModel> refreshed;
   std::vector<ScreenModel> flushed;

@@ -69,4 +69,32 @@ std::string_view Cp437Glyph(std::uint8_t byte) {
   return {glyph.bytes, glyph.length};
 }
 
+// Valid sequences only: no stray continuation byte, no overlong form, no
+// surrogate, nothing past U+10FFFF.
+bool HoldsUtf8(std::string_view text) {
+  bool multiByte = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<std::uint8_t>(text[i]);
+    const int length = lead < 0x80   ? 1
+                       : lead < 0xC2 ? 0
+                       : lead < 0xE0 ? 2
+                       : lead < 0xF0 ? 3
+                       : lead < 0xF5 ? 4
+                                     : 0;
+    if (length == 0 || text.size() - i < static_cast<std::size_t>(length)) return false;
+    char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+      const auto next = static_cast<std::uint8_t>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      point = point << 6 | (next & 0x3F);
+    }
+    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (point < kLeast[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+      return false;
+    multiByte = multiByte || length > 1;
+    i += static_cast<std::size_t>(length);
+  }
+  return multiByte;
+}
+
 }  // namespace clogstat

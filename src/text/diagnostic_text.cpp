@@ -7,6 +7,8 @@
 namespace clogstat {
 namespace {
 
+constexpr std::string_view kUnmappedDrive = "its drive is not mapped: see clogstat --help";
+
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 bool IsControl(std::uint8_t byte) { return byte < 32 || byte == 127; }
@@ -38,5 +40,13 @@ std::string Shown(std::string_view path, HighBytes high) {
 std::string ShownDosPath(std::string_view path) { return Shown(path, HighBytes::Cp437); }
 
 std::string ShownHostPath(std::string_view path) { return Shown(path, HighBytes::AsTheyStand); }
+
+std::string NamedFile(std::string_view dosPath, std::string_view hostPath) {
+  if (dosPath.empty()) return ShownHostPath(hostPath);  // a copy, known by its host path alone
+  return ShownDosPath(dosPath)
+      .append(" (")
+      .append(hostPath.empty() ? std::string(kUnmappedDrive) : ShownHostPath(hostPath))
+      .append(")");
+}
 
 }  // namespace clogstat

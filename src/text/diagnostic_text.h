@@ -13,5 +13,10 @@ namespace clogstat {
 std::string ShownDosPath(std::string_view path);
 // A path on the host: its own bytes, control bytes as \xNN.
 std::string ShownHostPath(std::string_view path);
+// A file as the stop line and the warnings name it: its path as the program
+// names it and, in parentheses, that path on the host, or, for a drive the
+// host does not map (no host path), where drives are mapped:
+// "C:\SF\WORK\CALLERS.LOG (/srv/bbs/dosc/SF/WORK/CALLERS.LOG)".
+std::string NamedFile(std::string_view dosPath, std::string_view hostPath);
 
 }  // namespace clogstat

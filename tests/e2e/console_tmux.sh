@@ -4,8 +4,10 @@
 #  (a) a board whose display directory is missing: the run stops after the
 #      scan, and the box, the title lines and the progress panel stay on the
 #      screen with the stop report at the cursor (first pass and restarted
-#      pass);
-#  (b) a normal run leaves the screen cleared in light grey on black;
+#      pass); the line on standard error and the prompt come below the
+#      drawing, in a pane of 30 rows;
+#  (b) a normal run leaves the screen cleared in light grey on black, with
+#      one line on standard error at its top: what the run counted;
 #  (c) control bytes in the dates of the log show as their pictures and never
 #      move the cursor, ring, or change a mode of the terminal.
 source "$(dirname "$0")/lib.sh"
@@ -47,7 +49,7 @@ make_log() {
   done
 }
 
-# Runs clogstat on the board in a fresh 80x25 pane (standard input and output
+# Runs clogstat on the board in a fresh pane of 80 x $rows (standard input and output
 # the terminal, as a sysop starts it) and leaves the pane open afterwards;
 # sets $status and writes the pane, with its colours, to $board/pane.
 run_in_pane() {
@@ -58,12 +60,12 @@ run_in_pane() {
   panes=$((panes + 1))
   socket="clogstat-e2e-$$-$panes"
   rm -f "$board/go" "$board/status"
-  tmx new-session -d -s run -x 80 -y 25 \
+  tmx new-session -d -s run -x 80 -y "$rows" \
     "while [ ! -e '$board/go' ]; do sleep 0.05; done; cd '$board' &&
      CLOGSTAT_DRIVE_C='$board' '$clogstat'; echo \$? >'$board/status'; exec sleep 600"
   tmx set-hook -g alert-bell "run-shell 'touch $board/bell'"
   tmx select-pane -t run -T before
-  expect_eq "$(tmx display -p -t run '#{pane_width}x#{pane_height}')" 80x25 "pane size"
+  expect_eq "$(tmx display -p -t run '#{pane_width}x#{pane_height}')" "80x$rows" "pane size"
   touch "$board/go"
   wait_until "the end of clogstat" test -s "$board/status"
   status=$(<"$board/status")
@@ -94,7 +96,7 @@ import re, sys
 def cells(path):
     screen = []
     fg = bg = "-"
-    for line in open(path, encoding="utf-8").read().split("\n")[:25]:
+    for line in open(path, encoding="utf-8").read().split("\n")[:30]:
         row, i = [], 0
         while i < len(line):
             m = re.match(r"\x1b\[([0-9;]*)m", line[i:])
@@ -169,16 +171,19 @@ box_expectations() {
 
 # The stop report at the cursor, which the last date left at row 13,
 # column 1, in the colours in force; "Hit any key" since both standard
-# streams are the terminal; below it the line on standard error that names
-# the missing bulletin, DOS path and host path (board $1).
+# streams are the terminal; the box below it whole; below the drawing, in
+# the terminal's colours, the line on standard error that names the missing
+# bulletin, DOS path and host path (board $1).
 report_expectations() {
   printf '%s\n' \
     "14 1 93/44 ~Path not found in line No line number in module CLOG_108 at address [0-9A-F]{4}:[0-9A-F]{4}" \
     "16 1 93/44 Hit any key to return to system" \
-    "17 1 - clogstat: Path not found: C:\\\\SF\\\\NOSUCHDIR\\\\BULLET8.BBS (${1:0:25}"
+    "17 1 93/44  \u2560\u2550\u2550" \
+    "26 1 -/- clogstat: Path not found: C:\\\\SF\\\\NOSUCHDIR\\\\BULLET8.BBS (${1:0:25}"
 }
 
 # (a) The display directory does not exist; first pass, then restarted pass.
+rows=30
 for pass in first restarted; do
   board="$drive/$pass"
   make_board "$board" NOSUCHDIR
@@ -201,16 +206,23 @@ for pass in first restarted; do
   [ -s "$board/SF/WORK/CLOGHIST.DAT" ] || fail "(a) $pass pass: state not saved"
 done
 
-# (b) A normal run.
+# (b) A normal run: the first caller of the log starts the total.
+rows=25
 board="$drive/normal"
 make_board "$board" DISPLAY
 mkdir -p "$board/SF/DISPLAY"
 make_log "$board" 06-01-94 06-02-94
 run_in_pane "$board"
 expect_eq "$status" 0 "(b) exit status"
-for row in $(seq 1 25); do echo "$row 1 37/40 $(printf ' %.0s' {1..80})"; done >"$board/expected"
+line="clogstat: counted 2 callers and 3 connections; 2 callers in all; bulletins \
+$board/SF/DISPLAY/BULLET8.BBS and $board/SF/DISPLAY/BULLET8.CLR"
+taken=$(((${#line} + 79) / 80))
+{
+  for ((row = 1; row <= taken; row++)); do echo "$row 1 37/40 ${line:$(((row - 1) * 80)):80}"; done
+  for ((row = taken + 1; row <= 25; row++)); do echo "$row 1 37/40 $(printf ' %.0s' {1..80})"; done
+} >"$board/expected"
 check_pane "$board/pane" "$board/expected" || fail "(b) the screen after a normal run"
-[[ "$(<"$board/modes")" == *" at=0,0 "* ]] || fail "(b) cursor not home: $(<"$board/modes")"
+[[ "$(<"$board/modes")" == *" at=0,$taken "* ]] || fail "(b) cursor not below the line: $(<"$board/modes")"
 [ -s "$board/SF/DISPLAY/BULLET8.BBS" ] || fail "(b) no plain bulletin"
 
 # (c) Control bytes in the start date and in the last date: each pair of
@@ -223,6 +235,7 @@ hostile=(
   '\033[4h\033=\177\233'  '\u2190[4h\u2190=\u2302\u00a2'
   '\033[?25l\0337'        '\u2190[?25l\u21907'
 )
+rows=30
 for ((i = 0; i < ${#hostile[@]}; i += 4)); do
   board="$drive/hostile$i"
   make_board "$board" NOSUCHDIR
@@ -240,7 +253,7 @@ for ((i = 0; i < ${#hostile[@]}; i += 4)); do
   # The cursor stands below the line on standard error, which fills whole rows.
   line="clogstat: Path not found: C:\\SF\\NOSUCHDIR\\BULLET8.BBS ($board/SF/NOSUCHDIR/BULLET8.BBS)"
   expect_eq "$(<"$board/modes")" \
-    "before alt=0 insert=0 keypad=0 origin=0 wrap=1 cursor=1 at=0,$((16 + (${#line} + 79) / 80)) bell=0" \
+    "before alt=0 insert=0 keypad=0 origin=0 wrap=1 cursor=1 at=0,$((25 + (${#line} + 79) / 80)) bell=0" \
     "(c) terminal modes after dates ${hostile[i]} and ${hostile[i + 2]}"
   [ ! -e "$board/bell" ] || fail "(c) the terminal rang"
 done

@@ -4,14 +4,19 @@
 #      and `cmake --install --prefix` puts the program, its man page (no
 #      warning from man) and the README with the scheduling examples in
 #      place, the examples naming the installed program;
-#  (b) the systemd units pass `systemd-analyze verify`, where it is installed;
+#  (b) the systemd units pass `systemd-analyze verify`, and the service
+#      scores 2.0 or better in `systemd-analyze security`, where it is
+#      installed; the service names no board: its drop-in board.conf does,
+#      one path for the mount, the drive and the folder it may write;
 #  (c) `cpack -G DEB` makes a package with a maintainer, a description, a
-#      section and the libraries it needs, holding the same files under /usr;
+#      section and the libraries it needs, holding the same files under /usr
+#      with its copyright and changelog, which lintian passes without an
+#      error, a warning or a hardening tag;
 #  (d) the package unpacked into a scratch root runs on a copy of the sample
 #      board, and its crontab line and service keep clogstat's exit status
 #      and both its output streams.
 source "$(dirname "$0")/lib.sh"
-need_tools cmake ninja cpack dpkg-deb dpkg-shlibdeps file man groff lexgrog
+need_tools cmake ninja cpack dpkg-deb dpkg-shlibdeps file man groff lexgrog lintian
 source_dir=$(realpath "$(dirname "$0")/../..")
 build=$drive/build
 prefix=$drive/prefix
@@ -62,12 +67,22 @@ check_man_page "$prefix/share/man/man1/clogstat.1"
 # status through no shell that could mask it) and let both streams reach
 # the journal or the mail.
 check_examples() {
-  local dir=$1 program=$2 service=$1/clogstat.service
-  for file in clogstat.service clogstat.timer crontab; do [ -s "$dir/$file" ] || fail "no example $file in $dir"; done
+  local dir=$1 program=$2 service=$1/clogstat.service board=$1/board.conf setting
+  for file in clogstat.service clogstat.timer crontab board.conf; do [ -s "$dir/$file" ] || fail "no example $file in $dir"; done
   expect_eq "$(grep '^ExecStart=' "$service")" "ExecStart=$program" "$service: ExecStart"
   expect_eq "$(grep '^Type=' "$service")" "Type=oneshot" "$service: Type"
   grep -q '^User=.' "$service" || fail "$service: no dedicated user"
-  grep -q '^Environment=CLOGSTAT_DRIVE_C=/' "$service" || fail "$service: no drive C:"
+  for setting in ProtectSystem=strict ProtectHome=yes PrivateTmp=yes PrivateDevices=yes \
+    PrivateNetwork=yes NoNewPrivileges=yes CapabilityBoundingSet= RestrictAddressFamilies=none \
+    SystemCallFilter=@system-service UMask=0002; do
+    grep -q -x "$setting" "$service" || fail "$service: no $setting"
+  done
+  grep -q '^MemoryMax=[0-9]' "$service" || fail "$service: no MemoryMax"
+  ! grep -q '/srv/bbs' <(grep -v '^#' "$service") || fail "$service names a board: $(grep /srv "$service")"
+  expect_eq "$(grep -v '^#' "$board" | grep -o '/srv/bbs/[a-z]*' | sort -u)" /srv/bbs/dosc "$board: the board's paths"
+  for setting in RequiresMountsFor= Environment=CLOGSTAT_DRIVE_C= ReadWritePaths=; do
+    grep -q -x "$setting/srv/bbs/dosc" "$board" || fail "$board: no $setting for the board"
+  done
   ! grep -q -E '^(SuccessExitStatus|StandardOutput=null|StandardError=null)' "$service" ||
     fail "$service hides a stop"
   grep -q '^OnCalendar=' "$dir/clogstat.timer" || fail "$dir/clogstat.timer: no OnCalendar"
@@ -82,8 +97,16 @@ if command -v systemd-analyze >/dev/null; then
   verified=$(cd "$docs/examples" && MANPATH=$prefix/share/man \
     systemd-analyze verify clogstat.service clogstat.timer 2>&1) || fail "systemd-analyze verify: $verified"
   [ -z "$verified" ] || fail "systemd-analyze verify: $verified"
+  # The service with its board, as systemd reads the two.
+  mkdir -p "$drive/units"
+  cat "$docs/examples/clogstat.service" "$docs/examples/board.conf" >"$drive/units/clogstat.service"
+  exposure=$(systemd-analyze security --offline=yes --no-pager "$drive/units/clogstat.service" 2>&1 |
+    sed -n 's/.*Overall exposure level for clogstat.service: \([0-9.]*\).*/\1/p')
+  [ -n "$exposure" ] || fail "systemd-analyze security gave no score"
+  awk -v score="$exposure" 'BEGIN { exit !(score <= 2.0) }' ||
+    fail "systemd-analyze security: exposure $exposure, more than 2.0"
 else
-  echo "SKIP: systemd-analyze is not installed, so the systemd units were not verified"
+  echo "SKIP: systemd-analyze is not installed, so the systemd units were not verified or scored"
 fi
 
 # (c) The Debian package.
@@ -100,10 +123,14 @@ done
 [[ "$(dpkg-deb -f "$deb" Depends)" == *libc6* ]] || fail "no libraries found for Depends: $(dpkg-deb -f "$deb" Depends)"
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for file in usr/bin/clogstat usr/share/man/man1/clogstat.1.gz usr/share/doc/clogstat/README.md \
+  usr/share/doc/clogstat/copyright usr/share/doc/clogstat/changelog.gz \
   usr/share/doc/clogstat/examples/clogstat.service usr/share/doc/clogstat/examples/clogstat.timer \
-  usr/share/doc/clogstat/examples/crontab; do
+  usr/share/doc/clogstat/examples/crontab usr/share/doc/clogstat/examples/board.conf; do
   grep -q -x "./$file" <<<"$contents" || fail "package lacks $file: $contents"
 done
+# lintian as Debian runs it: no error, warning or hardening tag.
+lintian -I "$deb" >"$drive/lintian.log" 2>&1 || fail "lintian: $(cat "$drive/lintian.log")"
+! grep -E '^[EW]: |hardening' "$drive/lintian.log" || fail "lintian: $(cat "$drive/lintian.log")"
 
 # (d) Unpacked into a scratch root, as dpkg would put it in /.
 dpkg -x "$deb" "$root"
@@ -111,6 +138,13 @@ program=$root/usr/bin/clogstat
 expect_eq "$("$program" --version)" "$version" "packaged clogstat --version"
 check_man_page "$root/usr/share/man/man1/clogstat.1.gz"
 check_examples "$root/usr/share/doc/clogstat/examples" /usr/bin/clogstat
+doc=$root/usr/share/doc/clogstat
+grep -q '^License: Expat$' "$doc/copyright" && grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' "$doc/copyright" ||
+  fail "copyright not in the machine-readable form: $(head -3 "$doc/copyright")"
+expect_eq "$(zcat "$doc/changelog.gz" | head -n 1)" "clogstat (${version#clogstat }) unstable; urgency=medium" \
+  "the changelog's first entry"
+zcat "$doc/changelog.gz" | grep -q -x " -- $(dpkg-deb -f "$deb" Maintainer)  [A-Z][a-z][a-z], [0-9]* [A-Z][a-z][a-z] 20[0-9][0-9] 00:00:00 +0000" ||
+  fail "the changelog is not signed by the maintainer: $(zcat "$doc/changelog.gz")"
 
 # The crontab line that the README and the man page show is the packaged one.
 job=$(grep -E '^[0-9*]' "$root/usr/share/doc/clogstat/examples/crontab")
@@ -144,7 +178,7 @@ run_job() {
       </dev/null >"$board.out" 2>"$board.err" || status=$?
   else
     local environment=()
-    mapfile -t environment < <(sed -n 's/^Environment=//p' "$examples/clogstat.service")
+    mapfile -t environment < <(sed -n 's/^Environment=//p' "$examples/clogstat.service" "$examples/board.conf")
     environment=("${environment[@]//\/srv\/bbs\/dosc/$board}")
     command=$(sed -n 's/^ExecStart=//p' "$examples/clogstat.service")
     (cd / && env -i PATH=/usr/bin:/bin "${environment[@]}" "$root$command") \

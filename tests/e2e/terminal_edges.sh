@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The console's edges on real terminals:
 #  (a) TERM=dumb on a pty: nothing is drawn, not one escape byte, while the
-#      stop report and "Hit any key" still appear (the same run with
-#      TERM=xterm draws, so the pty is one the program draws on);
+#      stop report and "Hit any key" still appear, and a normal run writes
+#      its one closing line, what it counted, first and resumed (the same
+#      run with TERM=xterm draws, so the pty is one the program draws on);
 #  (b) a key pressed during the stop's pause is consumed: the shell that
 #      reads right after the run gets nothing (a key pressed after the run
 #      does reach it);
@@ -66,7 +67,14 @@ for display in here missing; do
   grep -q -a $'\x1b' "$board/pty" && fail "(a) display $display: an escape byte with TERM=dumb"
   if [ "$display" = here ]; then
     expect_eq "$status" 0 "(a) exit status"
-    expect_eq "$(wc -c <"$board/pty")" 0 "(a) bytes on the terminal of a normal run"
+    bulletins="bulletins $board/SF/DISPLAY/BULLET8.BBS and $board/SF/DISPLAY/BULLET8.CLR"
+    expect_eq "$(cat -v "$board/pty")" \
+      "clogstat: counted 398 callers and 346 connections; 398 callers in all; $bulletins^M" \
+      "(a) the terminal after a normal run"
+    run_on_pty "$board" dumb || fail "(a) the resumed run"
+    expect_eq "$(cat -v "$board/pty")" \
+      "clogstat: counted 0 callers and 0 connections; 398 callers in all; $bulletins^M" \
+      "(a) the terminal after a resumed run"
   else
     expect_eq "$status" 1 "(a) exit status of a stop"
     grep -q -a "^Path not found in line No line number" "$board/pty" || fail "(a) no stop report"

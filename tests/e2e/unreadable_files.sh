@@ -58,11 +58,12 @@ fresh_board
 rm "$work/CALLERS.LOG"
 run_clogstat
 expect_eq "$status" 0 "missing log: exit status"
-grep -q 'CALLERS.LOG does not exist' "$drive/.stderr" || fail "missing log: $(cat "$drive/.stderr")"
+grep -q -F "CALLERS.LOG ($work/CALLERS.LOG) does not exist" "$drive/.stderr" ||
+  fail "missing log: $(cat "$drive/.stderr")"
 fresh_board
 tr -d '\r' <"$excerpt" >"$work/CALLERS.LOG"
 run_clogstat
 expect_eq "$status" 0 "LF-only log: exit status"
-grep -q 'CALLERS.LOG has a line feed without a carriage return' "$drive/.stderr" ||
+grep -q -F "CALLERS.LOG ($work/CALLERS.LOG) has a line feed without a carriage return" "$drive/.stderr" ||
   fail "LF-only log: $(cat "$drive/.stderr")"
 echo "host faults: all answered"

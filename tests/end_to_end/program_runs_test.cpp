@@ -46,7 +46,7 @@ std::string Bytes(std::uint64_t seed, std::size_t size) {
 
 std::string SlotsLine(const loggen::ExpectedCounts& counts) {
   std::string line;
-  for (const auto value : counts.slots) line += (line.empty() ? "" : " ") + std::to_string(value);
+  for (const auto value : counts.slots) line.append(line.empty() ? "" : " ").append(std::to_string(value));
   return line;
 }
 
@@ -138,16 +138,41 @@ TEST(ProgramRuns, UnreadableConfigurationOrStateStopsWithTheFailure) {
   EXPECT_TRUE(StartsWith(noWorkDirectory.output, "\r\nPath not found in line"));
 }
 
-TEST(ProgramRuns, UnixLineEndsInTheConfigurationAreNamedOnStandardError) {
-  ScratchBoard board;
-  board.Write(kConfig, "0\nBoard\nC:\\SF\\WORK\nC:\\SF\\DISPLAY\nB.BBS\nB.CLR\n");
-  EXPECT_EQ(board.Run(), 1);
-  EXPECT_TRUE(StartsWith(board.output, "\r\nFile already open in line")) << board.output;
-  EXPECT_EQ(board.errors,
-            "clogstat: C:\\SF\\WORK\\CLOGSTAT.CFG has a line feed without a carriage return "
-            "(saved by a Unix editor?); save it with CR LF line ends\n"
-            "clogstat: File already open: C:\\SF\\WORK\\CLOGSTAT.CFG (" +
-                board.Path(kConfig).string() + ")\n");
+// A configuration that ends too soon stops with "File already open", the
+// message of the default file that cannot replace it; the line on standard
+// error says why, and the file is left as it was. A first value too large
+// for a number is no shortfall.
+TEST(ProgramRuns, AConfigurationThatEndsTooSoonStopsWithItsCause) {
+  const struct {
+    const char* what;
+    const char* config;
+    const char* warning;  // before the stop's line; CFG stands for the file's two names
+    const char* cause;
+  } cases[] = {
+      {"empty", "", "", "the file is empty: it takes 6 values, one per line"},
+      {"5 values", "0\r\nBoard\r\nC:\\SF\\WORK\r\nC:\\SF\\DISPLAY\r\nB.BBS\r\n", "",
+       "the file holds 5 of its 6 values, one per line"},
+      {"a blank line", "\r\n", "", "the file holds 1 of its 6 values, one per line"},
+      {"LF-only", "0\nBoard\nC:\\SF\\WORK\nC:\\SF\\DISPLAY\nB.BBS\nB.CLR\n",
+       "clogstat: CFG has a line feed without a carriage return (saved by a Unix editor?); save "
+       "it with CR LF line ends\n",
+       "the file holds 1 of its 6 values: its lines end in line feeds alone; save it with CR LF "
+       "line ends"},
+      {"an overflow", "1E+99\r\nBoard\r\n", "", ""},
+  };
+  for (const auto& c : cases) {
+    ScratchBoard board;
+    board.Write(kConfig, c.config);
+    EXPECT_EQ(board.Run(), 1) << c.what;
+    EXPECT_TRUE(StartsWith(board.output, "\r\nFile already open in line")) << c.what;
+    const std::string names = "C:\\SF\\WORK\\CLOGSTAT.CFG (" + board.Path(kConfig).string() + ")";
+    std::string warning = c.warning;
+    if (!warning.empty()) warning.replace(warning.find("CFG"), 3, names);
+    const std::string cause = *c.cause ? std::string("; ") + c.cause : "";
+    EXPECT_EQ(board.errors, warning + "clogstat: File already open: " + names + cause + "\n")
+        << c.what;
+    EXPECT_EQ(board.Read(kConfig), c.config) << c.what;
+  }
 }
 
 TEST(ProgramRuns, BadInputEndsWithStatusZeroOrOneAndAReadableState) {

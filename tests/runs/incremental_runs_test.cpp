@@ -22,7 +22,7 @@ using testing::MemoryBoard;
 
 std::string SlotsLine(const loggen::ExpectedCounts& counts) {
   std::string line;
-  for (const auto value : counts.slots) line += (line.empty() ? "" : " ") + std::to_string(value);
+  for (const auto value : counts.slots) line.append(line.empty() ? "" : " ").append(std::to_string(value));
   return line;
 }
 

@@ -7,7 +7,7 @@ namespace clogstat::testing {
 
 class FixedClock : public Clock {
  public:
-  explicit FixedClock(LocalTime time = {1996, 3, 15, 23, 59, 59, 49}) : time(time) {}
+  explicit FixedClock(LocalTime shown = {1996, 3, 15, 23, 59, 59, 49}) : time(shown) {}
   LocalTime Now() override { return time; }
   LocalTime time;
 };

@@ -25,7 +25,7 @@ class TerminalEmulator {
   void Feed(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) i = Step(bytes, i);
   }
-  const TerminalCell& At(int row, int column) const { return cells_[row - 1][column - 1]; }
+  const TerminalCell& At(int atRow, int atColumn) const { return cells_[atRow - 1][atColumn - 1]; }
 
   int row = 1;
   int column = 1;

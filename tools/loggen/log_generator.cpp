@@ -87,14 +87,16 @@ GeneratedLog GenerateLog(const GeneratorOptions& options) {
   return log;
 }
 
+// Appended piece by piece: g++ 12 misreads a literal put before a
+// temporary string as an overlapping copy (its bug 105329).
 std::string FormatCounts(const ExpectedCounts& counts) {
   std::string text = "slots:";
-  for (const std::uint64_t value : counts.slots) text += " " + std::to_string(value);
-  text += "\nstart-date: " + counts.startDate;
-  text += "\nstart-caller: " + std::to_string(counts.startCaller);
-  text += "\nlast-date: " + counts.lastDate;
-  text += "\ncallers: " + std::to_string(counts.callers);
-  text += "\nbytes: " + std::to_string(counts.bytes) + "\n";
+  for (const std::uint64_t value : counts.slots) text.append(" ").append(std::to_string(value));
+  text.append("\nstart-date: ").append(counts.startDate);
+  text.append("\nstart-caller: ").append(std::to_string(counts.startCaller));
+  text.append("\nlast-date: ").append(counts.lastDate);
+  text.append("\ncallers: ").append(std::to_string(counts.callers));
+  text.append("\nbytes: ").append(std::to_string(counts.bytes)).append("\n");
   return text;
 }
 

@@ -132,8 +132,7 @@ int main(int argc, char** argv) {
   if (!written) return Fail(arguments.output);
 
   const std::string counts = clogstat::loggen::FormatCounts(generator.counts());
-  if (arguments.counts.empty()) arguments.counts = "-";
-  if (!WriteFile(arguments.counts, toStandardOutput ? stderr : stdout, counts))
-    return Fail(arguments.counts);
+  const std::string countsPath = arguments.counts.empty() ? std::string("-") : arguments.counts;
+  if (!WriteFile(countsPath, toStandardOutput ? stderr : stdout, counts)) return Fail(countsPath);
   return 0;
 }
