@@ -16,7 +16,7 @@ constexpr std::size_t kChunk = 64;
 // Offsets written for every chunk whatever its number of stops (the
 // excess is overwritten by the next chunk's), so that the common chunk,
 // which holds few stops, is written without a branch.
-constexpr std::size_t kUnrolled = kLineStopsOverrun;
+constexpr std::size_t kUnrolled = 4;
 
 // One bit for each of the 64 bytes at p that can end an unquoted field.
 [[gnu::always_inline]] inline std::uint64_t LineStopMask(const char* p) {
@@ -136,8 +136,6 @@ constexpr auto kAppendAll = AppendAllBaseline;
 #endif
 
 }  // namespace
-
-LineStopBuild MachineLineStopBuild() { return kAppendAll; }
 
 std::vector<LineStopBuild> LineStopBuilds() {
 #if defined(CLOGSTAT_X86_DISPATCH)

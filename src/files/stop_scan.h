@@ -73,9 +73,5 @@ class LineStops {
 // then those that this processor allows. For the tests that they agree.
 using LineStopBuild = bool (*)(std::uint32_t* offsets, const char* block, std::size_t size);
 std::vector<LineStopBuild> LineStopBuilds();
-// The one LineStops uses: the fastest this processor allows.
-LineStopBuild MachineLineStopBuild();
-// The offsets a build may write past the block's last stop.
-inline constexpr std::size_t kLineStopsOverrun = 4;
 
 }  // namespace clogstat

@@ -1,103 +1,160 @@
 #include "scan/chunk_classifier.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "files/padded_text.h"
 #include "scan/record_classifier.h"
+#include "text/cpu_features.h"
 #include "text/text.h"
+
+#if defined(CLOGSTAT_SSE2)
+#include <emmintrin.h>
+#endif
+#if defined(CLOGSTAT_X86_DISPATCH)
+#include <immintrin.h>
+#endif
 
 namespace clogstat {
 namespace {
 
-// The chunk's stops are listed a part at a time, so that the list stays
-// small and the part's bytes stay near the processor while its fields are
-// cut.
-constexpr std::size_t kPart = 4096;
+constexpr std::size_t kWord = 64;  // bytes looked at together, one bit each
+static_assert(kChunkSlack >= kWord && kChunkSlack >= kTextPadding,
+              "a chunk's last word and its fields' padding lie in the buffer");
+
 constexpr std::size_t kRecordsAtOnce = 64;
 constexpr char kEndOfData = 26;
-static_assert(kChunkSlack >= kScanSlack && kChunkSlack >= kTextPadding,
-              "the stop scan past a chunk's end and its fields' padding lie in the buffer");
+
+// The bytes of a word that end a common field or a line, and those where
+// the common field does not apply at all.
+struct WordBytes {
+  std::uint64_t commas = 0;
+  std::uint64_t returns = 0;
+  std::uint64_t lineFeeds = 0;
+  std::uint64_t refused = 0;  // double quotes, bytes 0 and 26
+};
+
+WordBytes BytesOfWord(const char* p) {
+  WordBytes word;
+#if defined(CLOGSTAT_SSE2)
+  for (std::size_t i = 0; i < kWord; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const auto bits = [&](char c) -> std::uint64_t {
+      return static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                 _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)))))
+             << i;
+    };
+    word.commas |= bits(',');
+    word.returns |= bits('\r');
+    word.lineFeeds |= bits('\n');
+    word.refused |= bits('"') | bits(0) | bits(kEndOfData);
+  }
+#else
+  for (std::size_t i = 0; i < kWord; ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    const char c = p[i];
+    word.commas |= c == ',' ? bit : 0;
+    word.returns |= c == '\r' ? bit : 0;
+    word.lineFeeds |= c == '\n' ? bit : 0;
+    word.refused |= c == '"' || c == 0 || c == kEndOfData ? bit : 0;
+  }
+#endif
+  return word;
+}
+
+#if defined(CLOGSTAT_X86_DISPATCH)
+// The same, 32 bytes at a time, for processors with AVX2.
+[[CLOGSTAT_AVX2]] inline std::uint64_t Bits32(__m256i hits, std::size_t shift) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(hits))) << shift;
+}
+
+[[CLOGSTAT_AVX2]] inline __m256i Hits32(__m256i bytes, char c) {
+  return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(c));
+}
+
+[[CLOGSTAT_AVX2]] inline WordBytes BytesOfWordAvx2(const char* p) {
+  WordBytes word;
+  for (std::size_t i = 0; i < kWord; i += 32) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    word.commas |= Bits32(Hits32(bytes, ','), i);
+    word.returns |= Bits32(Hits32(bytes, '\r'), i);
+    word.lineFeeds |= Bits32(Hits32(bytes, '\n'), i);
+    const __m256i refused = _mm256_or_si256(_mm256_or_si256(Hits32(bytes, '"'), Hits32(bytes, 0)),
+                                            Hits32(bytes, kEndOfData));
+    word.refused |= Bits32(refused, i);
+  }
+  return word;
+}
+#endif
 
 bool IsLeadingBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The fields of a chunk, from the stops of one part after the other; false
-// as soon as a byte is not of the common kind.
-class FieldCutter {
- public:
-  FieldCutter(std::span<char> buffer, ChunkOutcome& outcome)
-      : buffer_(buffer), base_(buffer.data()), at_(buffer.data()), outcome_(outcome) {}
-
-  // The stops in the part from the offset, listed with the build: a comma
-  // or a carriage return ends a field, a line feed must stand just after a
-  // carriage return, and a byte 0 ends the part's list (the one written
-  // after the part's last byte while the list is built).
-  bool CutPart(LineStopBuild build, std::size_t from, std::size_t size) {
-    char* const part = base_ + from;
-    if (std::memchr(part, '"', size)) return false;
-    const char after = part[size];
-    part[size] = 0;
-    const bool endOfData = build(offsets_.data(), part, size);
-    part[size] = after;
-    if (endOfData) return false;
-    for (const std::uint32_t* offset = offsets_.data();; ++offset) {
-      const char* const stop = part + *offset;
-      const char c = *stop;
-      if (stop == part + size) return true;
-      if (lineFeedAt_ != nullptr) {
-        if (c != '\n' || stop != lineFeedAt_) return false;
-        lineFeedAt_ = nullptr;
-        continue;
+// Word by word: a line feed must stand right after every carriage return
+// (one in the word before's last byte too) and nowhere else; a field runs
+// from the byte after the last comma or line end to the next.
+template <WordBytes (*kBytesOfWord)(const char*)>
+[[gnu::always_inline]] inline bool ClassifyWords(std::string_view buffer, std::size_t size,
+                                                 ChunkOutcome& outcome) {
+  const char* const base = buffer.data();
+  std::array<PaddedText, kRecordsAtOnce> records;
+  std::size_t count = 0;
+  const char* at = base;  // where the next field begins
+  std::uint64_t returnBefore = 0;
+  for (std::size_t start = 0; start < size; start += kWord) {
+    WordBytes word = kBytesOfWord(base + start);
+    const std::uint64_t inChunk = size - start >= kWord ? ~std::uint64_t{0} : (std::uint64_t{1} << (size - start)) - 1;
+    word.returns &= inChunk;
+    if ((word.refused & inChunk) != 0 || (word.lineFeeds & inChunk) != (word.returns << 1 | returnBefore))
+      return false;
+    returnBefore = word.returns >> (kWord - 1);
+    for (std::uint64_t ends = (word.commas & inChunk) | word.returns; ends != 0; ends &= ends - 1) {
+      const auto bit = static_cast<std::size_t>(std::countr_zero(ends));
+      const char* const stop = base + start + bit;
+      const char* const next = stop + 1 + (word.returns >> bit & 1);
+      if (static_cast<std::size_t>(stop - at) > kMaxTextLength) return false;
+      while (at != stop && IsLeadingBlank(*at)) ++at;
+      const char* last = stop;
+      while (last != at && last[-1] == ' ') --last;
+      records[count++] = *PaddedText::Within(buffer, static_cast<std::size_t>(at - base),
+                                             static_cast<std::size_t>(last - at));
+      if (count == records.size()) {
+        ClassifyApart(outcome, records);
+        count = 0;
       }
-      if (c != ',' && c != '\r') return false;  // a bare line feed, a byte 0
-      if (!EndField(stop)) return false;
-      if (c == '\r') lineFeedAt_ = stop + 1;
-      at_ = stop + 1 + (c == '\r');
+      at = next;
     }
   }
+  if (returnBefore != 0 || at != base + size) return false;
+  ClassifyApart(outcome, {records.data(), count});
+  return true;
+}
 
-  // The chunk's last records; true when it ended just after a line end.
-  bool Finish(std::size_t size) {
-    if (lineFeedAt_ != nullptr || at_ != base_ + size) return false;
-    ClassifyApart(outcome_, {records_.data(), count_});
-    return true;
-  }
+bool ClassifyChunkBaseline(std::string_view buffer, std::size_t size, ChunkOutcome& outcome) {
+  return ClassifyWords<BytesOfWord>(buffer, size, outcome);
+}
 
- private:
-  bool EndField(const char* stop) {
-    if (static_cast<std::size_t>(stop - at_) > kMaxTextLength) return false;
-    const char* first = at_;
-    while (first != stop && IsLeadingBlank(*first)) ++first;
-    const char* last = stop;
-    while (last != first && last[-1] == ' ') --last;
-    records_[count_++] = *PaddedText::Within({base_, buffer_.size()}, static_cast<std::size_t>(first - base_),
-                                             static_cast<std::size_t>(last - first));
-    if (count_ == records_.size()) {
-      ClassifyApart(outcome_, records_);
-      count_ = 0;
-    }
-    return true;
-  }
+#if defined(CLOGSTAT_X86_DISPATCH)
+[[CLOGSTAT_AVX2]] bool ClassifyChunkAvx2(std::string_view buffer, std::size_t size, ChunkOutcome& outcome) {
+  return ClassifyWords<BytesOfWordAvx2>(buffer, size, outcome);
+}
 
-  std::span<char> buffer_;
-  char* base_;
-  const char* at_;  // where the next field begins
-  const char* lineFeedAt_ = nullptr;  // the place of the line feed a carriage return wants
-  ChunkOutcome& outcome_;
-  std::array<std::uint32_t, kPart + 1 + kLineStopsOverrun> offsets_;
-  std::array<PaddedText, kRecordsAtOnce> records_;
-  std::size_t count_ = 0;
-};
+const ChunkClassification kClassifyChunk = HaveAvx2() ? ClassifyChunkAvx2 : ClassifyChunkBaseline;
+#else
+constexpr ChunkClassification kClassifyChunk = ClassifyChunkBaseline;
+#endif
 
 }  // namespace
 
-bool ClassifyChunk(std::span<char> buffer, std::size_t size, ChunkOutcome& outcome, LineStopBuild build) {
-  if (!build) build = MachineLineStopBuild();
-  FieldCutter cutter(buffer, outcome);
-  for (std::size_t from = 0; from < size; from += kPart)
-    if (!cutter.CutPart(build, from, std::min(kPart, size - from))) return false;
-  return cutter.Finish(size);
+bool ClassifyChunk(std::string_view buffer, std::size_t size, ChunkOutcome& outcome) {
+  return kClassifyChunk(buffer, size, outcome);
+}
+
+std::vector<ChunkClassification> ChunkClassifications() {
+#if defined(CLOGSTAT_X86_DISPATCH)
+  if (HaveAvx2()) return {ClassifyChunkBaseline, ClassifyChunkAvx2};
+#endif
+  return {ClassifyChunkBaseline};
 }
 
 }  // namespace clogstat

@@ -8,9 +8,9 @@
 // its trailing blanks, as the reader of the file cuts it.
 
 #include <cstddef>
-#include <span>
+#include <string_view>
+#include <vector>
 
-#include "files/stop_scan.h"
 #include "scan/chunk_outcome.h"
 
 namespace clogstat {
@@ -22,12 +22,13 @@ inline constexpr std::size_t kChunkSlack = 96;
 // Classifies the size bytes at the start of the buffer, which holds
 // kChunkSlack more after them. The chunk begins where a field begins. False,
 // with an outcome that means nothing, when a byte of the chunk is not of
-// the common kind or the chunk does not end just after a line end. The
-// chunk's line stops are found as the record reader finds those of its
-// block, by the way of building their list given (the one this processor
-// runs fastest when none is); the buffer is written to while they are, and
-// left as it was.
-bool ClassifyChunk(std::span<char> buffer, std::size_t size, ChunkOutcome& outcome,
-                   LineStopBuild build = nullptr);
+// the common kind or the chunk does not end just after a line end.
+bool ClassifyChunk(std::string_view buffer, std::size_t size, ChunkOutcome& outcome);
+
+// The ways of classifying a chunk, each of which gives what ClassifyChunk
+// gives: the one for any processor, then those that this processor allows.
+// For the tests that they agree.
+using ChunkClassification = bool (*)(std::string_view buffer, std::size_t size, ChunkOutcome& outcome);
+std::vector<ChunkClassification> ChunkClassifications();
 
 }  // namespace clogstat
