@@ -12,6 +12,7 @@
 
 #include "loggen/log_generator.h"
 #include "support/hostile_lines.h"
+#include "text/text.h"
 
 namespace clogstat {
 namespace {
@@ -41,6 +42,40 @@ void ExpectSame(const Classified& a, const Classified& b, const std::string& whe
     EXPECT_EQ(x.caller, y.caller) << where << ", event " << i;
   }
   EXPECT_EQ(a.outcome.lastDate, b.outcome.lastDate) << where;
+}
+
+// Chunks that are taken or refused, by every way; some cut the pair of a
+// line end or a long field at a word's edge.
+TEST(ChunkClassifier, TakesOnlyCommonFieldsEndedByLineEnds) {
+  const std::string line = "Doug Baker called at 06:03:11 on 01-08-93 (Node 1) Speed: 2400 bps\r\n";
+  const std::string filler(4095, 'x');
+  const struct {
+    std::string chunk;
+    bool taken;
+  } cases[] = {
+      {line, true},
+      {"Caller #1\r\n  Bulletin #3 viewed  ,  x\t\r\n", true},
+      {"a\rx\n", false},        // a carriage return alone, a line feed alone
+      {"a\nb\r\n", false},
+      {"a\r\r\n", false},
+      {"a\r\n\n", false},
+      {"ab\"c\r\n", false},
+      {"ab\x1a\r\n", false},
+      {std::string("ab\0\r\n", 5), false},
+      {"abc", false},            // no line end at the chunk's end
+      {"abc\r", false},
+      {"abc\rx", false},
+      {line + "abc", false},
+      {filler + "\r\n" + line, true},      // the carriage return is a word's last byte
+      {filler + "\rx\n" + line, false},
+      {filler + "\r\r\n" + line, false},
+      {std::string(kMaxTextLength, 'a') + "\r\n", true},
+      {std::string(kMaxTextLength + 1, 'a') + "\r\n", false},
+      {std::string(kMaxTextLength + 1, ' ') + "a\r\n", false},
+  };
+  for (const ChunkClassification way : ChunkClassifications())
+    for (const auto& c : cases)
+      EXPECT_EQ(ClassifyWith(way, c.chunk).taken, c.taken) << ::testing::PrintToString(c.chunk.substr(0, 40));
 }
 
 TEST(ChunkClassifier, EveryWayGivesTheSame) {
