@@ -3,14 +3,19 @@
 # for later runs), checks that a first run over each counts exactly what the
 # generator put in, warms the page cache, then times RUNS rounds, each of a
 # first headless run of clogstat (no CLOGHIST.DAT, so the whole log is
-# counted), `wc -l` and `cat` of the same file, in turn. Then RUNS rounds of
-# a resumed run: the log's last MiB appended to what a run has read before,
-# which the run reads alone. Prints the medians, clogstat's MB/s, the ratio
-# clogstat / wc -l, clogstat's peak resident memory and the resumed run's
-# time, then the goals and whether they are met, with the cost of drawing
-# in a terminal (bench/console_ratio.sh).
+# counted), `wc -l` and `cat` of the same file, in turn; then the same
+# rounds of clogstat and `wc -l` pinned to two CPUs (taskset -c 0,1). Then
+# RUNS rounds of a resumed run: the log's last MiB appended to what a run
+# has read before, which the run reads alone, over each log and over a
+# 2 MiB one. Then the threads a first run starts on one CPU, on two and on
+# all; an idle run's processor time (nothing new in a small board's log);
+# and the cost of drawing in a terminal (bench/console_ratio.sh). Prints the
+# medians, clogstat's MB/s, the ratios clogstat / wc -l, clogstat's peak
+# resident memory, and every goal with whether it is met; exits 1 when one
+# is not.
 # Usage: bench/run.sh [work directory]    RUNS=9 bench/run.sh for more rounds.
-# Needs about 1.4 GB of disk in the work directory (default $TMPDIR or /tmp).
+# Needs about 1.4 GB of disk in the work directory (default $TMPDIR or /tmp),
+# and taskset (util-linux) and two CPUs for the pinned rounds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -49,7 +54,7 @@ make_log() {
 check_counts() {
   local board=$1 status
   rm -f "$board/SF/WORK/CLOGHIST.DAT" "$board/SF/WORK/CLOGHIST.POS" "$board/SF/WORK/CLOGSTAT.CFG"
-  read -r _ _ status < <(CLOGSTAT_DRIVE_C="$board" "$timed" "$clogstat")
+  read -r _ _ status _ < <(CLOGSTAT_DRIVE_C="$board" "$timed" "$clogstat")
   [[ $status == 0 ]] || fail "clogstat exited with $status over $board"
   check_slots "$board" "after a first run"
 }
@@ -61,25 +66,37 @@ check_slots() {  # board, when
   [[ $expected == "$actual" ]] || fail "counts over $1 $2: got [$actual], expected [$expected]"
 }
 
-# Rounds of clogstat, wc -l and cat in turn; sets the medians and the peak.
+# Rounds of clogstat, wc -l and cat in turn, then of clogstat and wc -l
+# pinned to two CPUs; sets the medians and the peak.
 time_rounds() {
   local board=$1 log="$1/SF/WORK/CALLERS.LOG" t rss status i
-  local -a c=() w=() k=() r=()
+  local -a c=() w=() k=() r=() pc=() pw=()
   for ((i = 0; i < runs; i++)); do
     rm -f "$board/SF/WORK/CLOGHIST.DAT" "$board/SF/WORK/CLOGHIST.POS"
-    read -r t rss status < <(CLOGSTAT_DRIVE_C="$board" "$timed" "$clogstat")
+    read -r t rss status _ < <(CLOGSTAT_DRIVE_C="$board" "$timed" "$clogstat")
     [[ $status == 0 ]] || fail "clogstat exited with $status over $board"
     c+=("$t") r+=("$rss")
-    read -r t _ status < <("$timed" wc -l "$log")
+    read -r t _ status _ < <("$timed" wc -l "$log")
     [[ $status == 0 ]] || fail "wc -l failed over $log"
     w+=("$t")
-    read -r t _ status < <("$timed" cat "$log")
+    read -r t _ status _ < <("$timed" cat "$log")
     [[ $status == 0 ]] || fail "cat failed over $log"
     k+=("$t")
+  done
+  for ((i = 0; i < runs; i++)); do
+    rm -f "$board/SF/WORK/CLOGHIST.DAT" "$board/SF/WORK/CLOGHIST.POS"
+    read -r t rss status _ < <(CLOGSTAT_DRIVE_C="$board" taskset -c 0,1 "$timed" "$clogstat")
+    [[ $status == 0 ]] || fail "clogstat on two CPUs exited with $status over $board"
+    pc+=("$t") r+=("$rss")
+    read -r t _ status _ < <(taskset -c 0,1 "$timed" wc -l "$log")
+    [[ $status == 0 ]] || fail "wc -l failed over $log"
+    pw+=("$t")
   done
   clogstat_s=$(printf '%s\n' "${c[@]}" | median)
   wc_s=$(printf '%s\n' "${w[@]}" | median)
   cat_s=$(printf '%s\n' "${k[@]}" | median)
+  pinned_clogstat_s=$(printf '%s\n' "${pc[@]}" | median)
+  pinned_wc_s=$(printf '%s\n' "${pw[@]}" | median)
   peak_kib=$(printf '%s\n' "${r[@]}" | maximum)
 }
 
@@ -94,7 +111,7 @@ time_resumed() {
   dd if="$log" of="$board/tail" iflag=skip_bytes skip="$cut" bs=1M status=none
   truncate -s "$cut" "$log"
   rm -f "$work/CLOGHIST.DAT" "$work/CLOGHIST.POS"
-  read -r _ _ status < <(CLOGSTAT_DRIVE_C="$board" "$timed" "$clogstat")
+  read -r _ _ status _ < <(CLOGSTAT_DRIVE_C="$board" "$timed" "$clogstat")
   [[ $status == 0 ]] || fail "clogstat exited with $status over the start of $log"
   cp "$work/CLOGHIST.DAT" "$board/start.dat"
   cp "$work/CLOGHIST.POS" "$board/start.pos"
@@ -103,7 +120,7 @@ time_resumed() {
     cat "$board/tail" >>"$log"
     cp "$board/start.dat" "$work/CLOGHIST.DAT"
     cp "$board/start.pos" "$work/CLOGHIST.POS"
-    read -r t _ status < <(CLOGSTAT_DRIVE_C="$board" "$timed" "$clogstat")
+    read -r t _ status _ < <(CLOGSTAT_DRIVE_C="$board" "$timed" "$clogstat")
     [[ $status == 0 ]] || fail "clogstat exited with $status resuming over $log"
     c+=("$t")
   done
@@ -121,43 +138,90 @@ bench_size() {
   local mb
   mb=$(stat -c %s "$board/SF/WORK/CALLERS.LOG" | awk '{ printf "%.1f", $1 / 1e6 }')
   awk -v l="$label" -v s="$mb" -v c="$clogstat_s" -v w="$wc_s" -v k="$cat_s" -v r="$peak_kib" \
-    -v u="$resumed_s" 'BEGIN {
-    printf "| %-6s | %7s | %10.3f | %7.0f | %8.3f | %7.0f | %6.3f | %5.2f | %8.2f | %9.4f | %6.3f |\n",
-      l, s, c, s / c, w, s / w, k, c / w, r / 1024, u, u / c }'
-  results+=("$clogstat_s $wc_s $peak_kib $resumed_s")
+    -v pc="$pinned_clogstat_s" -v pw="$pinned_wc_s" -v u="$resumed_s" 'BEGIN {
+    printf "| %-6s | %7s | %10.3f | %7.0f | %8.3f | %7.0f | %6.3f | %5.2f | %8.3f | %8.3f | %5.2f | %8.2f | %9.4f |\n",
+      l, s, c, s / c, w, s / w, k, c / w, pc, pw, pc / pw, r / 1024, u }'
+  results+=("$clogstat_s $wc_s $pinned_clogstat_s $pinned_wc_s $peak_kib $resumed_s")
+}
+
+# The most threads a first run over the board starts on the CPUs given.
+most_threads() {  # board, CPU list
+  local threads status
+  rm -f "$1/SF/WORK/CLOGHIST.DAT" "$1/SF/WORK/CLOGHIST.POS"
+  read -r _ _ status _ threads < <(CLOGSTAT_DRIVE_C="$1" taskset -c "$2" "$timed" --threads "$clogstat")
+  [[ $status == 0 ]] || fail "clogstat on CPUs $2 exited with $status over $1"
+  echo "$threads"
+}
+
+# The processor time (user and system) of an idle run, in milliseconds: a
+# board of 64 KiB whose log a run has read to its end.
+idle_cpu_ms() {
+  local board="$work/idle" status t i
+  local -a c=()
+  make_log "$board" $((64 * 1024))
+  rm -f "$board/SF/WORK/CLOGHIST.DAT" "$board/SF/WORK/CLOGHIST.POS"
+  read -r _ _ status _ < <(CLOGSTAT_DRIVE_C="$board" "$timed" "$clogstat")
+  [[ $status == 0 ]] || fail "clogstat exited with $status over $board"
+  for ((i = 0; i < 4 * runs; i++)); do
+    read -r _ _ status t < <(CLOGSTAT_DRIVE_C="$board" "$timed" "$clogstat")
+    [[ $status == 0 ]] || fail "an idle run exited with $status over $board"
+    c+=("$t")
+  done
+  printf '%s\n' "${c[@]}" | median | awk '{ printf "%.2f", $1 * 1000 }'
 }
 
 mkdir -p "$work"
+command -v taskset >/dev/null || fail "taskset (util-linux) is needed for the pinned rounds"
+[[ $(nproc) -ge 2 ]] || fail "the pinned rounds need two CPUs"
 cpu=$(lscpu 2>/dev/null | awk -F: '{ sub(/^ +/, "", $2) }
   $1 == "Model name" { name = $2 } $1 == "CPU family" { family = $2 } $1 == "Model" { model = $2 }
   END { if (name != "") printf "%s (family %s, model %s)", name, family, model }')
 echo "clogstat $(git rev-parse --short HEAD 2>/dev/null || echo '?'), $(date -u +%Y-%m-%d)," \
-  "$(nproc) cores, ${cpu:-unknown CPU}, ${runs} rounds, medians"
+  "$(nproc) CPUs, ${cpu:-unknown CPU}, ${runs} rounds, medians, load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
-echo "| log    |      MB | clogstat s | MB/s    |  wc -l s | MB/s    |  cat s | ratio | peak MiB | resumed s | resumed / first |"
-echo "|--------|---------|------------|---------|----------|---------|--------|-------|----------|-----------|-----------------|"
+echo "| log    |      MB | clogstat s | MB/s    |  wc -l s | MB/s    |  cat s | ratio | 2 CPUs s | wc -l 2 s | ratio | peak MiB | resumed s |"
+echo "|--------|---------|------------|---------|----------|---------|--------|-------|----------|-----------|-------|----------|-----------|"
+results=()
+bench_size 2MiB $((2 * 1024 * 1024))
+small_resumed=$resumed_s
 results=()
 bench_size 256MiB $((256 * 1024 * 1024))
 bench_size 1GiB $((1024 * 1024 * 1024))
 
+threads_one=$(most_threads "$work/256MiB" 0)
+threads_two=$(most_threads "$work/256MiB" 0,1)
+threads_all=$(most_threads "$work/256MiB" "0-$(($(nproc) - 1))")
+idle_ms=$(idle_cpu_ms)
+
 # Drawing: a first run in an 80x25 tmux pane against a headless one.
 console_ratio=$(bench/console_ratio.sh | awk '{ print $NF }')
 
-# The goals: at most 2.5 times wc -l over 1 GiB; at most 8 MiB, the same
-# (within 5%) for both sizes; 1 GiB costs 4 times 256 MiB (within 15%); a
-# resumed run after 1 MiB more costs at most 0.05 of a first run over 256 MiB.
-read -r small_c _ small_r small_u <<<"${results[0]}"
-read -r big_c big_w big_r big_u <<<"${results[1]}"
+read -r sc sw spc spw sr su <<<"${results[0]}"
+read -r bc bw bpc bpw br bu <<<"${results[1]}"
 echo
-awk -v sc="$small_c" -v sr="$small_r" -v su="$small_u" -v bc="$big_c" -v bw="$big_w" -v br="$big_r" \
-  -v bu="$big_u" -v cr="$console_ratio" 'BEGIN {
-  ratio = bc / bw; peak = (sr > br ? sr : br) / 1024; spread = (br - sr) / sr; scale = bc / sc
-  line("clogstat / wc -l over 1 GiB", sprintf("%.2f", ratio), "at most 2.5", ratio <= 2.5)
+echo "threads seen (the scan's own among them) on 1 CPU: $threads_one, on 2: $threads_two, on $(nproc): $threads_all"
+echo "idle run: $idle_ms ms of processor time (user and system)"
+echo
+awk -v sc="$sc" -v sw="$sw" -v spc="$spc" -v spw="$spw" -v sr="$sr" -v su="$su" \
+  -v bc="$bc" -v bw="$bw" -v bpc="$bpc" -v bpw="$bpw" -v br="$br" -v bu="$bu" \
+  -v tu="$small_resumed" -v t1="$threads_one" -v t2="$threads_two" -v ta="$threads_all" \
+  -v idle="$idle_ms" -v cr="$console_ratio" 'BEGIN {
+  peak = (sr > br ? sr : br) / 1024
+  line("clogstat / wc -l over 256 MiB", sprintf("%.2f", sc / sw), "at most 1.2", sc / sw <= 1.2)
+  line("clogstat / wc -l over 1 GiB", sprintf("%.2f", bc / bw), "at most 1.2", bc / bw <= 1.2)
+  line("the same on 2 CPUs, 256 MiB", sprintf("%.2f", spc / spw), "at most 2.0", spc / spw <= 2.0)
+  line("the same on 2 CPUs, 1 GiB", sprintf("%.2f", bpc / bpw), "at most 2.0", bpc / bpw <= 2.0)
   line("peak resident memory", sprintf("%.2f MiB", peak), "at most 8 MiB", peak <= 8)
-  line("peak 1 GiB vs 256 MiB", sprintf("%+.1f%%", spread * 100), "within 5%", spread <= 0.05 && spread >= -0.05)
-  line("time 1 GiB / 256 MiB", sprintf("%.2f", scale), "4 within 15%", scale >= 3.4 && scale <= 4.6)
-  line("resumed after 1 MiB / first run, 256 MiB", sprintf("%.3f", su / sc), "at most 0.05", su / sc <= 0.05)
-  line("resumed after 1 MiB / first run, 1 GiB", sprintf("%.3f", bu / bc), "at most 0.05", bu / bc <= 0.05)
+  line("threads on 1 CPU beside the scan", t1 - 1, "none", t1 == 1)
+  line("threads on 2 CPUs beside the scan", t2 - 1, "at most 1", t2 <= 2)
+  line("threads on all CPUs beside the scan", ta - 1, "at most 3", ta <= 4)
+  line("idle run, processor time", sprintf("%.2f ms", idle), "at most 2 ms", idle <= 2)
+  line("resumed after 1 MiB, 256 MiB log / 2 MiB log", sprintf("%.3f", su / tu), "1 within 25%", su / tu >= 0.75 && su / tu <= 1.25)
+  line("resumed after 1 MiB, 1 GiB log / 2 MiB log", sprintf("%.3f", bu / tu), "1 within 25%", bu / tu >= 0.75 && bu / tu <= 1.25)
   line("drawing in tmux / headless", sprintf("%.3f", cr), "at most 1.03", cr <= 1.03)
+  exit missed
 }
-function line(what, value, goal, ok) { printf "- %s: %s (goal %s): %s\n", what, value, goal, ok ? "met" : "NOT met" }'
+function line(what, value, goal, ok) {
+  printf "- %s: %s (goal %s): %s\n", what, value, goal, ok ? "met" : "NOT met"
+  if (!ok) missed = 1
+}'

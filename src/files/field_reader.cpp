@@ -37,9 +37,12 @@ FieldReader::FieldReader(std::unique_ptr<InputFile> file, Extent extent, LineFee
     : file_(std::move(file)),
       extent_(extent),
       lineFeedEndsLine_(lineFeeds == LineFeeds::EndLines),
-      block_(new char[kBlockSize + 1 + kScanSlack]()),
+      block_(new char[kBlockSize + 1 + kScanSlack]),
       lineStops_(kBlockSize),
       padded_(kMaxTextLength) {
+  // Only the bytes a scan reads are set: a small file's reader touches few
+  // pages of its block.
+  std::memset(block_.get(), 0, 1 + kScanSlack);
   pos_ = end_ = stopFrom_ = block_.get();
   lineStops_.Build(block_.get(), 0);
 }
@@ -291,7 +294,7 @@ bool FieldReader::Refill() {
   const std::size_t size = want == 0 ? 0 : file_->ReadAt(readFrom_, data, want);
   readFrom_ += size;
   end_ = data + size;
-  data[size] = 0;
+  std::memset(data + size, 0, 1 + kScanSlack);
   const bool endOfData = lineStops_.Build(data, size);
   lastBlock_ = size == 0 || endOfData;
   if (endOfData) {  // the data ends at the byte 26: the list is made again up to it

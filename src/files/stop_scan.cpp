@@ -145,9 +145,11 @@ std::vector<LineStopBuild> LineStopBuilds() {
 }
 
 // Every byte of the block and its closing 0 may be a stop, and the last
-// chunk may write its unrolled offsets past them.
+// chunk may write its unrolled offsets past them. Left unset: only the
+// offsets a block's stops need are written and read, so a small file's
+// list touches few pages.
 LineStops::LineStops(std::size_t blockSize)
-    : offsets_(new std::uint32_t[blockSize + 1 + kUnrolled]()) {}
+    : offsets_(new std::uint32_t[blockSize + 1 + kUnrolled]) {}
 
 bool LineStops::Build(const char* block, std::size_t size) { return kAppendAll(offsets_.get(), block, size); }
 

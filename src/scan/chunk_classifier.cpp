@@ -12,6 +12,9 @@
 #if defined(CLOGSTAT_SSE2)
 #include <emmintrin.h>
 #endif
+#if defined(CLOGSTAT_X86_DISPATCH)
+#include <immintrin.h>
+#endif
 
 namespace clogstat {
 namespace {
@@ -60,21 +63,46 @@ WordBytes BytesOfWord(const char* p) {
   return word;
 }
 
-bool IsLeadingBlank(char c) { return c == ' ' || c == '\t'; }
+#if defined(CLOGSTAT_X86_DISPATCH)
+// The same, 32 bytes at a time, for processors with AVX2.
+[[CLOGSTAT_AVX2]] inline std::uint64_t Bits32(__m256i hits, std::size_t shift) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(hits))) << shift;
+}
 
-}  // namespace
+[[CLOGSTAT_AVX2]] inline __m256i Hits32(__m256i bytes, char c) {
+  return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(c));
+}
+
+[[CLOGSTAT_AVX2]] inline WordBytes BytesOfWordAvx2(const char* p) {
+  WordBytes word;
+  for (std::size_t i = 0; i < kWord; i += 32) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    word.commas |= Bits32(Hits32(bytes, ','), i);
+    word.returns |= Bits32(Hits32(bytes, '\r'), i);
+    word.lineFeeds |= Bits32(Hits32(bytes, '\n'), i);
+    const __m256i refused = _mm256_or_si256(_mm256_or_si256(Hits32(bytes, '"'), Hits32(bytes, 0)),
+                                            Hits32(bytes, kEndOfData));
+    word.refused |= Bits32(refused, i);
+  }
+  return word;
+}
+#endif
+
+bool IsLeadingBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Word by word: a line feed must stand right after every carriage return
 // (one in the word before's last byte too) and nowhere else; a field runs
 // from the byte after the last comma or line end to the next.
-bool ClassifyChunk(std::string_view buffer, std::size_t size, ChunkOutcome& outcome) {
+template <WordBytes (*kBytesOfWord)(const char*)>
+[[gnu::always_inline]] inline bool ClassifyWords(std::string_view buffer, std::size_t size,
+                                                 ChunkOutcome& outcome) {
   const char* const base = buffer.data();
   std::array<PaddedText, kRecordsAtOnce> records;
   std::size_t count = 0;
   const char* at = base;  // where the next field begins
   std::uint64_t returnBefore = 0;
   for (std::size_t start = 0; start < size; start += kWord) {
-    WordBytes word = BytesOfWord(base + start);
+    WordBytes word = kBytesOfWord(base + start);
     const std::uint64_t inChunk = size - start >= kWord ? ~std::uint64_t{0} : (std::uint64_t{1} << (size - start)) - 1;
     word.returns &= inChunk;
     if ((word.refused & inChunk) != 0 || (word.lineFeeds & inChunk) != (word.returns << 1 | returnBefore))
@@ -100,6 +128,33 @@ bool ClassifyChunk(std::string_view buffer, std::size_t size, ChunkOutcome& outc
   if (returnBefore != 0 || at != base + size) return false;
   ClassifyApart(outcome, {records.data(), count});
   return true;
+}
+
+bool ClassifyChunkBaseline(std::string_view buffer, std::size_t size, ChunkOutcome& outcome) {
+  return ClassifyWords<BytesOfWord>(buffer, size, outcome);
+}
+
+#if defined(CLOGSTAT_X86_DISPATCH)
+[[CLOGSTAT_AVX2]] bool ClassifyChunkAvx2(std::string_view buffer, std::size_t size, ChunkOutcome& outcome) {
+  return ClassifyWords<BytesOfWordAvx2>(buffer, size, outcome);
+}
+
+const ChunkClassification kClassifyChunk = HaveAvx2() ? ClassifyChunkAvx2 : ClassifyChunkBaseline;
+#else
+constexpr ChunkClassification kClassifyChunk = ClassifyChunkBaseline;
+#endif
+
+}  // namespace
+
+bool ClassifyChunk(std::string_view buffer, std::size_t size, ChunkOutcome& outcome) {
+  return kClassifyChunk(buffer, size, outcome);
+}
+
+std::vector<ChunkClassification> ChunkClassifications() {
+#if defined(CLOGSTAT_X86_DISPATCH)
+  if (HaveAvx2()) return {ClassifyChunkBaseline, ClassifyChunkAvx2};
+#endif
+  return {ClassifyChunkBaseline};
 }
 
 }  // namespace clogstat

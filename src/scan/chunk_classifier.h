@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "scan/chunk_outcome.h"
 
@@ -23,5 +24,11 @@ inline constexpr std::size_t kChunkSlack = 96;
 // with an outcome that means nothing, when a byte of the chunk is not of
 // the common kind or the chunk does not end just after a line end.
 bool ClassifyChunk(std::string_view buffer, std::size_t size, ChunkOutcome& outcome);
+
+// The ways of classifying a chunk, each of which gives what ClassifyChunk
+// gives: the one for any processor, then those that this processor allows.
+// For the tests that they agree.
+using ChunkClassification = bool (*)(std::string_view buffer, std::size_t size, ChunkOutcome& outcome);
+std::vector<ChunkClassification> ChunkClassifications();
 
 }  // namespace clogstat

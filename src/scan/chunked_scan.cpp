@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/usable_cpus.h"
 #include "scan/chunk_classifier.h"
 #include "scan/record_classifier.h"
 #include "text/failure.h"
@@ -261,10 +262,9 @@ class ChunkedScan {
 
 }  // namespace
 
-ChunkPlan MachineChunkPlan() {
-  const int threads = static_cast<int>(std::thread::hardware_concurrency());
-  return {kMachineChunkSize, std::clamp(threads - 1, 0, kMostWorkers), kMachineShortestRest};
-}
+ChunkPlan MachineChunkPlan() { return {kMachineChunkSize, kMostWorkers, kMachineShortestRest, true}; }
+
+int WorkersForCpus(int cpus) { return std::clamp(cpus - 1, 0, kMostWorkers); }
 
 void ClassifyRestOfLog(Context& context, int fileNumber, const ChunkPlan& plan) {
   FileTable& files = context.files;
@@ -272,8 +272,9 @@ void ClassifyRestOfLog(Context& context, int fileNumber, const ChunkPlan& plan) 
   const std::uint64_t dataEnd = files.DataEnd(fileNumber);
   if (plan.workers > 0 && plan.chunkSize > 0 && dataEnd > from &&
       dataEnd - from > std::max<std::uint64_t>(plan.chunkSize, plan.shortestRest)) {
-    const std::uint64_t end = ChunkedScan(context, fileNumber, plan).Run(from, dataEnd);
-    files.SkipTo(fileNumber, end);
+    ChunkPlan chunked = plan;
+    if (plan.followCpus) chunked.workers = std::min(plan.workers, WorkersForCpus(UsableCpus()));
+    if (chunked.workers > 0) files.SkipTo(fileNumber, ChunkedScan(context, fileNumber, chunked).Run(from, dataEnd));
   }
   ClassifyInOrder(context, fileNumber);
 }

@@ -20,13 +20,20 @@ namespace clogstat {
 
 struct ChunkPlan {
   std::size_t chunkSize = 0;
-  int workers = 0;  // threads beside the scan's own; none: record by record
+  int workers = 0;  // threads beside the scan's own, at most; none: record by record
   std::uint64_t shortestRest = 0;  // a rest of the log up to this long (or a chunk) is read record by record
+  // Fewer workers where the run may use fewer CPUs, asked only when a rest
+  // long enough for chunks is found: a run with little to read asks nothing.
+  bool followCpus = false;
 };
 
 // The plan for this machine: chunks of 256 KiB, and up to 3 workers, one
-// fewer than the processor has threads, for a rest of the log past 4 MiB.
+// fewer than the CPUs the run may use, for a rest of the log past 4 MiB.
 ChunkPlan MachineChunkPlan();
+
+// The workers beside the scan's own thread for the CPUs a run may use: one
+// fewer, none for one CPU, at most 3.
+int WorkersForCpus(int cpus);
 
 // Classifies the records of the log open under the file number from the
 // read position, which is the start of a field, to the end of its data.
