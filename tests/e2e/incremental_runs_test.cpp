@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "loggen/log_generator.h"
+#include "support/generated_counts.h"
 #include "platform/file_system.h"
 #include "support/hostile_lines.h"
 #include "support/memory_board.h"
@@ -18,13 +19,8 @@
 namespace clogstat {
 namespace {
 
+using testing::SlotsLine;
 using testing::MemoryBoard;
-
-std::string SlotsLine(const loggen::ExpectedCounts& counts) {
-  std::string line;
-  for (const auto value : counts.slots) line += (line.empty() ? "" : " ") + std::to_string(value);
-  return line;
-}
 
 // The state after one run over the whole log on a new board.
 std::string OneRun(const std::string& log) {
