@@ -525,10 +525,10 @@ TEST(FaultInjection, EveryOperationOfAWholeRunFailsWithEveryHostError) {
 // the faults: a fault of one kind is raised where the host would raise it.
 TEST(FaultInjection, TheWalkHoldsOnTheHostsFileSystem) {
   constexpr int kSomeHostErrors[] = {ENOENT, EACCES, EROFS, ENOSPC, EIO};
-  ExpectWholeWalk(WalkFaults([](const Scenario& scenario) {
-                    return std::make_unique<HostWalkBoard>(scenario);
-                  }, kSomeHostErrors),
-                  std::size(kSomeHostErrors));
+  ExpectWholeWalk(
+      WalkFaults([](const Scenario& scenario) { return std::make_unique<HostWalkBoard>(scenario); },
+                 kSomeHostErrors),
+      std::size(kSomeHostErrors));
 }
 
 // The number of the run's first read of the callers log: the first read

@@ -34,7 +34,8 @@ std::u16string IconvTable() {
   std::string utf16;
   if (FILE* pipe = popen(command.c_str(), "r")) {
     char buffer[1024];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) utf16.append(buffer, n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      utf16.append(buffer, n);
     if (pclose(pipe) != 0) utf16.clear();
   }
   std::filesystem::remove(bytes);
@@ -50,7 +51,8 @@ TEST(Cp437, EveryByteIsThePictureIconvGives) {
   ASSERT_EQ(table.size(), 256u) << "iconv -f CP437 -t UTF-16LE did not convert all 256 bytes";
   for (int byte = 0; byte < 256; ++byte) {
     const char32_t converted = table[byte];
-    const char32_t expected = converted < 0x20 || converted == 0x7F ? ControlPicture(byte) : converted;
+    const char32_t expected =
+        converted < 0x20 || converted == 0x7F ? ControlPicture(byte) : converted;
     EXPECT_EQ(Cp437CodePoint(static_cast<std::uint8_t>(byte)), expected) << "byte " << byte;
   }
 }

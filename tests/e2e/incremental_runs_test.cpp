@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "loggen/log_generator.h"
-#include "support/generated_counts.h"
 #include "platform/file_system.h"
+#include "support/generated_counts.h"
 #include "support/hostile_lines.h"
 #include "support/memory_board.h"
 
 namespace clogstat {
 namespace {
 
-using testing::SlotsLine;
 using testing::MemoryBoard;
+using testing::SlotsLine;
 
 // The state after one run over the whole log on a new board.
 std::string OneRun(const std::string& log) {

@@ -14,16 +14,16 @@
 
 #include "e2e/scratch_board.h"
 #include "loggen/log_generator.h"
-#include "support/generated_counts.h"
 #include "support/excerpt_log.h"
+#include "support/generated_counts.h"
 #include "support/golden.h"
 #include "support/small_log.h"
 
 namespace clogstat {
 namespace {
 
-using testing::SlotsLine;
 using testing::ScratchBoard;
+using testing::SlotsLine;
 
 constexpr const char* kLog = "SF/WORK/CALLERS.LOG";
 constexpr const char* kState = "SF/WORK/CLOGHIST.DAT";
@@ -80,8 +80,7 @@ TEST(ProgramRuns, FirstRunWritesTheDefaultsCreatesTheStateAndCountsTheLog) {
   EXPECT_EQ(Names(board.Path("SF/WORK")),
             (std::set<std::string>{"CALLERS.LOG", "CLOGHIST.DAT", "CLOGHIST.POS", "CLOGSTAT.CFG",
                                    "CLOGSTAT.LCK"}));
-  EXPECT_EQ(Names(board.Path("SF/DISPLAY")),
-            (std::set<std::string>{"BULLET8.BBS", "BULLET8.CLR"}));
+  EXPECT_EQ(Names(board.Path("SF/DISPLAY")), (std::set<std::string>{"BULLET8.BBS", "BULLET8.CLR"}));
 }
 
 TEST(ProgramRuns, CountsFromTheCallerAfterTheStoredOne) {
