@@ -32,9 +32,10 @@ class FaultyFileSystem : public FileSystem {
   // error (an errno value). One planned failure per kind.
   void FailOperation(FileOperation kind, int n, int hostError) {
     planned_[static_cast<int>(kind)] = {n, hostError};
+    fired_ = false;
   }
   int OperationCount(FileOperation kind) const { return counts_[static_cast<int>(kind)]; }
-  // Whether the planned failure was raised.
+  // Whether a failure was raised since the last one was planned.
   bool Fired() const { return fired_; }
   // The most bytes one read hands over, to make the reader cross many blocks.
   void SetReadLimit(std::size_t bytes) { readLimit_ = bytes; }
