@@ -357,7 +357,8 @@ TEST(ScanCallersLog, AFailingReadIsNoEndOfTheLog) {
   board.faults.FailOperation(FileOperation::Read, 6, EIO);
   EXPECT_EQ(board.Run(), 1);
   EXPECT_TRUE(board.faults.Fired());
-  EXPECT_TRUE(board.streams.output.starts_with("\r\nDevice I/O error in line")) << board.streams.output;
+  EXPECT_TRUE(board.streams.output.starts_with("\r\nDevice I/O error in line"))
+      << board.streams.output;
   EXPECT_EQ(board.fileSystem.File(testing::kStateFilePath), state);
   EXPECT_EQ(board.fileSystem.File("C:\\SF\\WORK\\CLOGHIST.POS"), std::nullopt);
   EXPECT_EQ(board.Run(), 0);
