@@ -19,7 +19,9 @@ traced_run() {  # what, expected targets (space-separated, under $drive), argume
   local what=$1 targets=$2
   shift 2
   status=0
-  (cd "$drive" && strace -f -y -qq -o "$drive/trace" \
+  # LeakSanitizer cannot work under ptrace; the sanitizer build's other
+  # tests look for leaks.
+  (cd "$drive" && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -y -qq -o "$drive/trace" \
     -e trace=write,pwrite64,fsync,fdatasync,rename,renameat,renameat2 \
     "$clogstat" "$@" </dev/null >/dev/null 2>"$drive/.stderr") || status=$?
   expect_eq "$status" 0 "$what: exit status ($(cat "$drive/.stderr"))"
