@@ -90,8 +90,9 @@ for signal in TERM INT HUP; do
     [ "$file" != SF/DISPLAY/BULLET8.CLR ] && is_board_file "$file" ||
       fail "(b) SIG$signal: a file that no run writes: $file"
   done
-  [ ! -e "$work/CLOGSTAT.CFG" ] || [ "$(wc -l <"$work/CLOGSTAT.CFG")" -eq 14 ] ||
-    fail "(b) SIG$signal: the configuration is not whole"
+  # The default configuration, as the run over the first part wrote it.
+  [ ! -e "$work/CLOGSTAT.CFG" ] || cmp -s "$work/CLOGSTAT.CFG" "$drive/before/WORK/CLOGSTAT.CFG" ||
+    fail "(b) SIG$signal: the configuration is not the default whole"
   echo "signals: SIG$signal caught writing on attempt $attempt"
 done
 echo "signals: all cases passed"
