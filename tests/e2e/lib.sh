@@ -48,7 +48,8 @@ run_clogstat() {
 # The 19 state values on one line.
 state_line() { tr -d '\r' <"$drive/SF/WORK/CLOGHIST.DAT" | paste -sd' ' | tr -s ' ' | sed 's/^ //; s/ $//'; }
 # python3 with lib.py importable: py - ARGS <<'PY' ... from lib import ...
-py() { PYTHONPATH="$e2e_dir${PYTHONPATH:+:$PYTHONPATH}" python3 "$@"; }
+# (no bytecode cache is written into the source tree).
+py() { PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$e2e_dir${PYTHONPATH:+:$PYTHONPATH}" python3 "$@"; }
 # Fails unless every tool named is on PATH; tests install nothing themselves.
 need_tools() {
   local tool missing=()
