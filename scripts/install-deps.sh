@@ -8,6 +8,7 @@ packages=(
   cmake ninja-build g++                   # the build
   libgtest-dev                            # the unit tests
   clang libclang-rt-14-dev                # the sanitizer and fuzzing builds
+  clang-format                            # scripts/check-format.sh
   libbenchmark-dev                        # the micro-benchmarks
   tmux python3 ansilove                   # end-to-end tests of the console and the colour bulletin
   strace                                  # end-to-end tests of a run ended at each rename

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
-#include "run/context.h"
+#include "run/bulletin_records.h"
 
 namespace clogstat {
 

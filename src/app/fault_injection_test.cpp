@@ -448,11 +448,18 @@ int FailureParts() {
   return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
 }
 
+// What a walk did: the operations its scenarios' runs make, the faults it
+// injected (each one raised), and those of them every check survived.
+struct WalkCounts {
+  int operations = 0;
+  int injected = 0;
+  int survived = 0;
+};
+
 // Every operation of the scenarios' runs fails in turn with each of the
-// host errors; the number of faults injected, and of those every check
-// survived.
-std::pair<int, int> WalkFaults(const MakeBoard& make, std::span<const int> hostErrors) {
-  int injected = 0, survived = 0;
+// host errors.
+WalkCounts WalkFaults(const MakeBoard& make, std::span<const int> hostErrors) {
+  WalkCounts walk;
   // Two nodes logged callers 3 and 5 off before 2 and 4: only the position
   // tells where the last run stopped, the caller search counts again.
   const Scenario scenarios[] = {
@@ -466,6 +473,9 @@ std::pair<int, int> WalkFaults(const MakeBoard& make, std::span<const int> hostE
     const ExpectedStates expected{UninterruptedState(make, scenario),
                                   UninterruptedState(make, withoutPlace)};
     for (const auto& [kind, count] : OperationCounts(make, scenario)) {
+      // Every run looks files up, opens, reads, writes, flushes and renames.
+      EXPECT_GT(count, 0) << scenario.name << ": no " << kKindNames[static_cast<int>(kind)];
+      walk.operations += count;
       for (int n = 1; n <= count; ++n) {
         for (const int hostError : hostErrors) {
           const std::string where = std::string(scenario.name) + ", " +
@@ -475,6 +485,7 @@ std::pair<int, int> WalkFaults(const MakeBoard& make, std::span<const int> hostE
           const auto board = make(scenario);
           board->faults().FailOperation(kind, n, hostError);
           const RunResult faulted = RunBoard(*board, kind, n);
+          EXPECT_TRUE(board->faults().Fired()) << where << ": the fault was never raised";
           ExpectEnding(faulted.calls, faulted.status, faulted.output, where);
           for (const StageCall& call : faulted.calls) {
             if (call.faultFired && !AnsweredInside(call, hostError)) {
@@ -483,48 +494,75 @@ std::pair<int, int> WalkFaults(const MakeBoard& make, std::span<const int> hostE
           }
           ExpectConfigurationKept(*board, scenario, hostError, where);
           ExpectStateKeptAfterALogFault(*board, faulted, hostError, where);
-          ++injected;
+          if (board->faults().Fired()) ++walk.injected;
           ExpectNextRunCatchesUp(*board, hostError, faulted, expected, where);
-          if (FailureParts() == partsBefore) ++survived;
+          if (FailureParts() == partsBefore) ++walk.survived;
         }
       }
     }
   }
-  return {injected, survived};
+  return walk;
+}
+
+// Each operation failed with each host error, and every check held.
+void ExpectWholeWalk(const WalkCounts& walk, std::size_t hostErrors) {
+  std::cout << "operations: " << walk.operations << ", faults injected: " << walk.injected
+            << ", survived: " << walk.survived << "\n";
+  EXPECT_GE(walk.injected, walk.operations * static_cast<int>(hostErrors));
+  EXPECT_EQ(walk.survived, walk.injected);
 }
 
 TEST(FaultInjection, EveryOperationOfAWholeRunFailsWithEveryHostError) {
-  const auto [injected, survived] = WalkFaults(
+  const WalkCounts walk = WalkFaults(
       [](const Scenario& scenario) { return std::make_unique<MemoryWalkBoard>(scenario); },
       kHostErrors);
-  std::cout << "faults injected: " << injected << ", survived: " << survived << "\n";
-  RecordProperty("faults_injected", injected);
-  RecordProperty("faults_survived", survived);
-  EXPECT_EQ(survived, injected);
+  RecordProperty("faults_injected", walk.injected);
+  RecordProperty("faults_survived", walk.survived);
+  ExpectWholeWalk(walk, std::size(kHostErrors));
 }
 
 // The same walk on real directories, with the host's own file system under
 // the faults: a fault of one kind is raised where the host would raise it.
 TEST(FaultInjection, TheWalkHoldsOnTheHostsFileSystem) {
   constexpr int kSomeHostErrors[] = {ENOENT, EACCES, EROFS, ENOSPC, EIO};
-  const auto [injected, survived] = WalkFaults(
-      [](const Scenario& scenario) { return std::make_unique<HostWalkBoard>(scenario); },
-      kSomeHostErrors);
-  std::cout << "faults injected on the host: " << injected << ", survived: " << survived << "\n";
-  EXPECT_EQ(survived, injected);
+  ExpectWholeWalk(
+      WalkFaults([](const Scenario& scenario) { return std::make_unique<HostWalkBoard>(scenario); },
+                 kSomeHostErrors),
+      std::size(kSomeHostErrors));
 }
 
-// A read error while the search looks for caller 1044 keeps caller 1043 as
-// the last one counted: saving 1042, the caller the search had passed, would
-// make the next run count caller 1043 (three failed passwords) a second time.
+// The number of the run's first read of the callers log: the first read
+// whose failure comes inside the scan.
+int FirstLogRead(const Scenario& scenario) {
+  for (int n = 1;; ++n) {
+    MemoryWalkBoard board(scenario);
+    board.faults().FailOperation(FileOperation::Read, n, EIO);
+    const RunResult run = RunBoard(board, FileOperation::Read, n);
+    if (FiredIn(run, "scanCallersLog")) return n;
+    if (!board.faults().Fired()) return 0;  // the run never read the log
+  }
+}
+
+// A read error while the search looks for caller 1044, between callers 1042
+// and 1043 of the log, keeps caller 1043 as the last one counted: saving
+// 1042, the caller the search had passed, would make the next run count
+// caller 1043 (three failed passwords) a second time.
 TEST(FaultInjection, AFailedResumeSearchNeverCountsACallerTwice) {
   const Scenario scenario = ResumingRun();
   const std::string expected =
       UninterruptedState([](const Scenario& s) { return std::make_unique<MemoryWalkBoard>(s); },
                          scenario);
+  const int firstLogRead = FirstLogRead(scenario);
+  ASSERT_GT(firstLogRead, 0);
+  // Reads of 97 bytes: Caller #1042 begins at byte 432, #1043 at 890.
+  const int betweenTheCallers = firstLogRead + 7;
   MemoryWalkBoard board(scenario);
-  board.faults().FailOperation(FileOperation::Read, 6, EIO);
-  RunBoard(board, FileOperation::Read, 6);
+  board.faults().FailOperation(FileOperation::Read, betweenTheCallers, EIO);
+  const RunResult faulted = RunBoard(board, FileOperation::Read, betweenTheCallers);
+  ASSERT_TRUE(FiredIn(faulted, "scanCallersLog")) << "the read error came outside the scan";
+  EXPECT_EQ(faulted.status, 1);
+  EXPECT_EQ(StateValues(board.File(kStatePath).value_or("")).at(0), 1043)
+      << "the last caller counted after the failed search";
   RunBoard(board, FileOperation::Lookup, 0);
   EXPECT_EQ(board.File(kStatePath), expected);
 }

@@ -127,6 +127,7 @@ TEST_F(PublishingRun, EveryStepOfACopyFails) {
     board.streams.warnings.clear();
     board.faults.FailOperation(c.kind, count(c.kind) + perRun + 1, c.error);
     EXPECT_EQ(Run({"", kText, ""}), 1) << c.stop;
+    EXPECT_TRUE(board.faults.Fired()) << c.stop;
     EXPECT_EQ(File(kText), "old text") << c.stop;
     EXPECT_NE(File(kColor), "old colour") << c.stop;
     EXPECT_TRUE(board.streams.warnings.ends_with(std::string("\nclogstat: ") + c.stop +
@@ -141,6 +142,7 @@ TEST_F(PublishingRun, EveryStepOfACopyFails) {
   const int perRun = count(FileOperation::Flush) - before;
   board.faults.FailOperation(FileOperation::Flush, count(FileOperation::Flush) + perRun + 2, EIO);
   EXPECT_EQ(Run({"", kText, ""}), 1);
+  EXPECT_TRUE(board.faults.Fired());
   EXPECT_TRUE(File(kText).starts_with(std::string(21, ' ')));
 }
 

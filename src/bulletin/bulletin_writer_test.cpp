@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
 
 #include "bulletin/graph_scale.h"
 #include "support/failure_of.h"
+#include "support/golden.h"
 #include "support/memory_context.h"
 
 namespace clogstat {
@@ -22,20 +21,12 @@ using testing::MemoryContext;
 constexpr const char* kPlainPath = "C:\\SF\\DISPLAY\\BULLET8.BBS";
 constexpr const char* kColorPath = "C:\\SF\\DISPLAY\\BULLET8.CLR";
 
-// The expected bytes of a bulletin, checked in under tests/golden/. With
-// CLOGSTAT_UPDATE_GOLDEN set, the files are written from what the program
-// makes (to be read by eye before they are committed).
+// The bulletin matches its golden file, made by hand from the rules.
 void ExpectGolden(const std::optional<std::string>& bytes, const std::string& name) {
   ASSERT_TRUE(bytes) << name << " was not written";
-  const std::string path = std::string(CLOGSTAT_SOURCE_DIR) + "/tests/golden/" + name;
-  if (std::getenv("CLOGSTAT_UPDATE_GOLDEN")) {
-    std::ofstream(path, std::ios::binary) << *bytes;
-    return;
-  }
-  std::ifstream file(path, std::ios::binary);
-  ASSERT_TRUE(file) << "no golden file " << path;
-  const std::string expected{std::istreambuf_iterator<char>(file), {}};
-  EXPECT_EQ(*bytes, expected) << name;
+  const std::optional<std::string> expected = testing::Golden(name);
+  ASSERT_TRUE(expected) << "no golden file " << name;
+  EXPECT_EQ(*bytes, *expected) << name;
 }
 
 // What follows the label of a row in the plain bulletin, up to its line end.

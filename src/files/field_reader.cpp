@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "files/file_table.h"
 #include "files/stop_scan.h"
 #include "files/whole_lines.h"
 #include "text/failure.h"

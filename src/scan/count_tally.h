@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "run/context.h"
+#include "run/run_totals.h"
 
 namespace clogstat {
 

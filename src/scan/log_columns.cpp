@@ -8,9 +8,10 @@
 
 namespace clogstat {
 
-// The one place outside the run sequence that answers a failure: a column
-// of the host's log is not the program's data, and a record that cannot be
-// read as a number must not end the counting at the same place in every run.
+// A number that does not read is answered here, not left to the run
+// sequence: a column of the host's log is not the program's data, and a
+// record that cannot be read as a number must not end the counting at the
+// same place in every run.
 single LogColumnNumber(std::string_view column) {
   // Plain digits are a whole number below 10^15, far inside the single range.
   if (const std::optional<double> plain = ParsePlainDigits(column)) return static_cast<single>(*plain);

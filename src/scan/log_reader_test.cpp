@@ -317,6 +317,7 @@ TEST(ScanCallersLog, AnUnreadablePositionFileStopsTheRun) {
         const int status = board.Run();
         if (board.streams.warnings.find("CLOGHIST.POS") == std::string::npos) continue;
         ++stopsAtIt;
+        EXPECT_TRUE(board.faults.Fired()) << error;
         EXPECT_EQ(status, 1) << error;
         EXPECT_EQ(board.fileSystem.File(testing::kStateFilePath), state) << error;
         EXPECT_EQ(board.fileSystem.File(kPositionFilePath), place) << error;
@@ -356,6 +357,9 @@ TEST(ScanCallersLog, AFailingReadIsNoEndOfTheLog) {
   board.faults.SetReadLimit(1000);
   board.faults.FailOperation(FileOperation::Read, 6, EIO);
   EXPECT_EQ(board.Run(), 1);
+  EXPECT_TRUE(board.faults.Fired());
+  EXPECT_TRUE(board.streams.output.starts_with("\r\nDevice I/O error in line"))
+      << board.streams.output;
   EXPECT_EQ(board.fileSystem.File(testing::kStateFilePath), state);
   EXPECT_EQ(board.fileSystem.File("C:\\SF\\WORK\\CLOGHIST.POS"), std::nullopt);
   EXPECT_EQ(board.Run(), 0);

@@ -2,26 +2,61 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <string>
 
 namespace clogstat {
 namespace {
 
-TEST(Cp437, SpotGlyphs) {
-  const struct {
-    int byte;
-    const char* utf8;
-  } cases[] = {
-      {0, " "},        {1, "\u263A"},   {7, "\u2022"},   {8, "\u25D8"},   {9, "\u25CB"},
-      {10, "\u25D9"},  {12, "\u2640"},  {13, "\u266A"},  {27, "\u2190"},  {31, "\u25BC"},
-      {'A', "A"},      {'~', "~"},      {127, "\u2302"}, {128, "\u00C7"}, {176, "\u2591"},
-      {185, "\u2563"}, {186, "\u2551"}, {187, "\u2557"}, {188, "\u255D"}, {200, "\u255A"},
-      {201, "\u2554"}, {202, "\u2569"}, {204, "\u2560"}, {205, "\u2550"}, {224, "\u03B1"},
-      {254, "\u25A0"}, {255, "\u00A0"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(Cp437Glyph(static_cast<std::uint8_t>(c.byte)), c.utf8) << "byte " << c.byte;
+#ifndef _WIN32
+// The pictures the DOS screen shows for the control bytes, which a
+// converter passes on as controls: byte 0 is a blank cell, 127 the house.
+char32_t ControlPicture(int byte) {
+  static constexpr char32_t kPictures[32] = {
+      0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+      0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+      0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+  return byte == 127 ? 0x2302 : kPictures[byte];
 }
+
+// The whole code page as the host's iconv converts it, one UTF-16 unit a
+// byte; empty when iconv cannot be run.
+std::u16string IconvTable() {
+  const std::filesystem::path bytes = std::filesystem::path(::testing::TempDir()) / "cp437.bin";
+  {
+    std::ofstream out(bytes, std::ios::binary);
+    for (int byte = 0; byte < 256; ++byte) out.put(static_cast<char>(byte));
+  }
+  const std::string command = "iconv -f CP437 -t UTF-16LE '" + bytes.string() + "' 2>/dev/null";
+  std::string utf16;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[1024];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      utf16.append(buffer, n);
+    if (pclose(pipe) != 0) utf16.clear();
+  }
+  std::filesystem::remove(bytes);
+  std::u16string table;
+  for (std::size_t i = 0; i + 1 < utf16.size(); i += 2)
+    table += static_cast<char16_t>(static_cast<unsigned char>(utf16[i]) |
+                                   static_cast<unsigned char>(utf16[i + 1]) << 8);
+  return table;
+}
+
+TEST(Cp437, EveryByteIsThePictureIconvGives) {
+  const std::u16string table = IconvTable();
+  ASSERT_EQ(table.size(), 256u) << "iconv -f CP437 -t UTF-16LE did not convert all 256 bytes";
+  for (int byte = 0; byte < 256; ++byte) {
+    const char32_t converted = table[byte];
+    const char32_t expected =
+        converted < 0x20 || converted == 0x7F ? ControlPicture(byte) : converted;
+    EXPECT_EQ(Cp437CodePoint(static_cast<std::uint8_t>(byte)), expected) << "byte " << byte;
+  }
+}
+#endif
 
 // No picture is a control code, and the UTF-8 form encodes the code point.
 TEST(Cp437, EveryByteIsAPrintableUtf8Picture) {

@@ -88,34 +88,13 @@ run_in_pane() {
 # COLOURS is "fg/bg" in SGR codes (93/44 is yellow on blue), or "-" for any.
 # TEXT is UTF-8 with the escapes of printf (\u2554 ...).
 check_pane() {
-  python3 - "$1" "$2" <<'EOF'
+  py - "$1" "$2" <<'EOF'
 import re, sys
+from lib import pane_cells
 
-# tmux writes an SGR sequence only where the colours change, also from the
-# end of one line to the next.
-def cells(path):
-    screen = []
-    fg = bg = "-"
-    for line in open(path, encoding="utf-8").read().split("\n")[:30]:
-        row, i = [], 0
-        while i < len(line):
-            m = re.match(r"\x1b\[([0-9;]*)m", line[i:])
-            if m:
-                for p in (m.group(1) or "0").split(";"):
-                    n = int(p or 0)
-                    if n == 0: fg = bg = "-"
-                    elif 30 <= n <= 37 or 90 <= n <= 97: fg = str(n)
-                    elif n == 39: fg = "-"
-                    elif 40 <= n <= 47: bg = str(n)
-                    elif n == 49: bg = "-"
-                i += m.end()
-                continue
-            row.append((line[i], fg + "/" + bg))
-            i += 1
-        screen.append(row + [(" ", "-/-")] * (80 - len(row)))
-    return screen + [[(" ", "-/-")] * 80] * (25 - len(screen))
-
-screen = cells(sys.argv[1])
+# The pane holds more than the 25 rows of the drawing: after a stop the
+# report and the prompt come below it.
+screen = pane_cells(open(sys.argv[1], encoding="utf-8").read(), rows=30)
 failures = 0
 for expectation in open(sys.argv[2], encoding="utf-8").read().splitlines():
     row, column, colours, text = expectation.split(" ", 3)

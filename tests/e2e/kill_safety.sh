@@ -20,11 +20,11 @@ log=$drive/SF/WORK/CALLERS.LOG
 "$loggen" --seed 11 --size $((64 * 1024 * 1024)) --output "$full" >/dev/null
 
 start=$(date +%s%N)
-(cd "$reference" && CLOGSTAT_DRIVE_C="$reference" "$clogstat" </dev/null >/dev/null)
+(cd "$reference" && CLOGSTAT_DRIVE_C="$reference" "$clogstat" </dev/null >/dev/null) || fail "the uninterrupted run over the whole log"
 duration_us=$((($(date +%s%N) - start) / 1000))
 # The time a run that reads nothing new takes, mostly writing its files.
 start=$(date +%s%N)
-(cd "$reference" && CLOGSTAT_DRIVE_C="$reference" "$clogstat" </dev/null >/dev/null)
+(cd "$reference" && CLOGSTAT_DRIVE_C="$reference" "$clogstat" </dev/null >/dev/null) || fail "the uninterrupted run over the whole log"
 write_us=$((($(date +%s%N) - start) / 1000))
 expected=$(cat "$reference/SF/WORK/CLOGHIST.DAT")
 zeros=$(printf ' 0 \r\n%.0s' {1..19})
@@ -92,16 +92,21 @@ for ((k = 1; k <= kills; k++)); do
   kill -KILL "$pid" 2>/dev/null || true
   status=0
   wait "$pid" 2>/dev/null || status=$?
-  if [ "$status" -eq 137 ]; then
-    interrupted=$((interrupted + 1))
-    reach=$((reach + reach / 4 + 1 > 100 ? 100 : reach + reach / 4 + 1))
-  else
-    reach=$((reach / 2 < 1 ? 1 : reach / 2))
-  fi
+  # 137 (128 + SIGKILL): the kill came while the run worked; 0: the run had
+  # ended before it. Any other status is a run that failed on its own.
+  case $status in
+    137)
+      interrupted=$((interrupted + 1))
+      reach=$((reach + reach / 4 + 1 > 100 ? 100 : reach + reach / 4 + 1)) ;;
+    0) reach=$((reach / 2 < 1 ? 1 : reach / 2)) ;;
+    *) fail "kill $k: the run ended with $status, neither killed (137) nor done (0)" ;;
+  esac
   check_strays "kill $k"
   check_bulletins "kill $k"
   killed=$(state)
-  (cd "$drive" && "$clogstat" </dev/null >/dev/null) || fail "run after kill $k failed"
+  status=0
+  (cd "$drive" && "$clogstat" </dev/null >/dev/null) || status=$?
+  expect_eq "$status" 0 "the run after kill $k"
   [ -z "$(strays)" ] || fail "the run after kill $k left strays: $(strays)"
   check_bulletins "run after kill $k"
   after=$(state)

@@ -1,5 +1,7 @@
-# Shared by the end-to-end scripts: a scratch drive C: and checks.
+# Shared by the end-to-end scripts: a scratch drive C:, the board's files,
+# checks and waits; lib.py beside it reads colours and pictures.
 set -euo pipefail
+e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 clogstat=$(realpath "$1")
 loggen=$(realpath "$2")
 drive=$(mktemp -d "${TMPDIR:-/tmp}/clogstat-e2e.XXXXXX")
@@ -45,6 +47,9 @@ run_clogstat() {
 }
 # The 19 state values on one line.
 state_line() { tr -d '\r' <"$drive/SF/WORK/CLOGHIST.DAT" | paste -sd' ' | tr -s ' ' | sed 's/^ //; s/ $//'; }
+# python3 with lib.py importable: py - ARGS <<'PY' ... from lib import ...
+# (no bytecode cache is written into the source tree).
+py() { PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$e2e_dir${PYTHONPATH:+:$PYTHONPATH}" python3 "$@"; }
 # Fails unless every tool named is on PATH; tests install nothing themselves.
 need_tools() {
   local tool missing=()

@@ -50,7 +50,9 @@ end_by() {  # signal
 # (a) The board has counted the log's first 16 MB; the log has grown to
 # 200 MB, and the run is caught reading it.
 head -c $((16 * 1024 * 1024)) "$drive/full.log" >"$work/CALLERS.LOG"
-(cd "$drive" && "$clogstat" </dev/null >/dev/null) || fail "(a) the run over the first part"
+status=0
+(cd "$drive" && "$clogstat" </dev/null >/dev/null) || status=$?
+expect_eq "$status" 0 "(a) the run over the first part"
 mv "$drive/full.log" "$work/CALLERS.LOG"
 before=$(tree)
 cp -a "$drive/SF" "$drive/before"
@@ -58,7 +60,7 @@ for attempt in 1 2 3 4 5; do
   start_and_catch reads_log
   end_by TERM
   [ "$caught" -eq 1 ] && break
-  [ "$status" -eq 0 ] || fail "(a) a run that was not caught ended with $status"
+  expect_eq "$status" 0 "(a) a run that ended before its signal, attempt $attempt"
   rm -rf "$drive/SF" && cp -a "$drive/before" "$drive/SF"  # the board as it was, for another try
 done
 [ "$caught" -eq 1 ] || fail "(a) the run was never caught reading the log"
@@ -77,6 +79,8 @@ for signal in TERM INT HUP; do
     start_and_catch temporary_exists
     end_by "$signal"
     [ "$caught" -eq 1 ] && break
+    # Not caught: the run had ended on its own before the signal was sent.
+    expect_eq "$status" 0 "(b) SIG$signal: a run that ended before its signal, attempt $attempt"
   done
   [ "$caught" -eq 1 ] || fail "(b) SIG$signal: no run was caught while it wrote a file"
   expect_eq "$status" $((128 + number)) "(b) SIG$signal: exit status"
@@ -86,8 +90,9 @@ for signal in TERM INT HUP; do
     [ "$file" != SF/DISPLAY/BULLET8.CLR ] && is_board_file "$file" ||
       fail "(b) SIG$signal: a file that no run writes: $file"
   done
-  [ ! -e "$work/CLOGSTAT.CFG" ] || [ "$(wc -l <"$work/CLOGSTAT.CFG")" -eq 14 ] ||
-    fail "(b) SIG$signal: the configuration is not whole"
+  # The default configuration, as the run over the first part wrote it.
+  [ ! -e "$work/CLOGSTAT.CFG" ] || cmp -s "$work/CLOGSTAT.CFG" "$drive/before/WORK/CLOGSTAT.CFG" ||
+    fail "(b) SIG$signal: the configuration is not the default whole"
   echo "signals: SIG$signal caught writing on attempt $attempt"
 done
 echo "signals: all cases passed"

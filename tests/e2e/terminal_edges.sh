@@ -12,8 +12,7 @@
 #      the terminal's own colours.
 source "$(dirname "$0")/lib.sh"
 
-command -v tmux >/dev/null || { apt-get update -qq && apt-get install -y -qq tmux >/dev/null; }
-command -v python3 >/dev/null || { apt-get update -qq && apt-get install -y -qq python3 >/dev/null; }
+need_tools tmux python3
 
 export LANG=C.UTF-8
 # A tmux server of its own for each pane, all ended at exit.
@@ -152,21 +151,13 @@ expect_eq "$(<"$board/status")" 130 "(c) exit status"
 wait_until "(c) the shell's text after the run" pane_shows after
 # The colours in force where the shell's text stands, from the SGR
 # sequences before it ("-" for the terminal's own).
-colours=$(tmx capture-pane -p -e -t run | python3 -c '
-import re, sys
+colours=$(tmx capture-pane -p -e -t run | py -c '
+import sys
+from lib import colours_before
 screen = sys.stdin.read()
 if "after" not in screen:
     sys.exit("nothing")
-fg = bg = "-"
-for params in re.findall(r"\x1b\[([0-9;]*)m", screen[:screen.index("after")]):
-    for p in (params or "0").split(";"):
-        n = int(p or 0)
-        if n == 0: fg = bg = "-"
-        elif 30 <= n <= 37 or 90 <= n <= 97: fg = str(n)
-        elif n == 39: fg = "-"
-        elif 40 <= n <= 47: bg = str(n)
-        elif n == 49: bg = "-"
-print(fg + "/" + bg)') || fail "(c) the shell wrote nothing after the run"
+print(colours_before(screen, "after"))') || fail "(c) the shell wrote nothing after the run"
 expect_eq "$colours" "-/-" "(c) the colours of the shell's text after the run"
 expect_eq "$(tmx display -p -t run '#{cursor_flag}')" 1 "(c) cursor visible"
 [ -z "$(find "$board/SF" -name '*.clogstat-*')" ] || fail "(c) a temporary file stayed"

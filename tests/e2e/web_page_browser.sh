@@ -31,69 +31,19 @@ page="file://$drive/web/stats.html"
 (cd "$drive" && timeout 120 "$browser" "${flags[@]}" --dump-dom "$page") >"$drive/dom.html" 2>"$drive/.browser" ||
   fail "chromium gave no page: $(tail -n 5 "$drive/.browser")"
 
-python3 - "$drive/page.png" "$drive/SF/DISPLAY/BULLET8.CLR" "$drive/dom.html" "$drive/web/stats.txt" <<'PY'
-import html.parser, re, struct, sys, zlib
+py - "$drive/page.png" "$drive/SF/DISPLAY/BULLET8.CLR" "$drive/dom.html" "$drive/web/stats.txt" <<'PY'
+import html.parser, sys
+from lib import bulletin_lines, read_png
 
 def fail(message):
     print("FAIL:", message, file=sys.stderr)
     sys.exit(1)
 
-def read_png(path):
-    data = open(path, "rb").read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
-    pos, chunks, idat = 8, {}, b""
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR": chunks["IHDR"] = body
-        if kind == b"IDAT": idat += body
-        pos += 12 + length
-    width, height, depth, color = struct.unpack(">IIBB", chunks["IHDR"][:10])
-    assert depth == 8 and color in (2, 6), (depth, color)
-    step = 3 if color == 2 else 4
-    raw, stride, rows, prev = zlib.decompress(idat), width * step, [], bytearray(width * step)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for x in range(stride):
-            a = line[x - step] if x >= step else 0
-            b, c = prev[x], prev[x - step] if x >= step else 0
-            if kind == 1: line[x] = (line[x] + a) & 255
-            elif kind == 2: line[x] = (line[x] + b) & 255
-            elif kind == 3: line[x] = (line[x] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append([tuple(line[x * step:x * step + 3]) for x in range(width)])
-        prev = line
-    return rows
-
 # The colour of each line's bar cells, as a DOS screen shows the colour
-# bulletin: SGR 0 resets, 1 is bright, 30-37 the colour (VGA order differs).
-VGA = [(0, 0, 0), (0, 0, 0xAA), (0, 0xAA, 0), (0, 0xAA, 0xAA), (0xAA, 0, 0), (0xAA, 0, 0xAA),
-       (0xAA, 0x55, 0), (0xAA, 0xAA, 0xAA), (0x55, 0x55, 0x55), (0x55, 0x55, 0xFF), (0x55, 0xFF, 0x55),
-       (0x55, 0xFF, 0xFF), (0xFF, 0x55, 0x55), (0xFF, 0x55, 0xFF), (0xFF, 0xFF, 0x55), (0xFF, 0xFF, 0xFF)]
-ANSI_TO_VGA = [0, 4, 2, 6, 1, 5, 3, 7]
-colour = open(sys.argv[2], "rb").read()
-assert colour[:1] == b"\f"
-bold, fg, bars, lines = False, 7, [], []
-for line in colour[1:].split(b"\r\n")[:-1]:
-    cells, first, count = b"", None, 0
-    for piece in re.split(rb"(\x1b\[[0-9;]*m)", line):
-        if piece.startswith(b"\x1b["):
-            for code in [int(c) for c in piece[2:-1].split(b";") if c]:
-                if code == 0: bold, fg = False, 7
-                elif code == 1: bold = True
-                elif 30 <= code <= 37: fg = ANSI_TO_VGA[code - 30]
-            continue
-        for byte in piece:
-            if byte == 0xB0:
-                first = len(cells) if first is None else first
-                count += 1
-                shade = VGA[fg + (8 if bold else 0)]
-            cells += bytes([byte])
-    lines.append(cells.decode("cp437"))
-    bars.append((first, count, shade) if count else None)
+# bulletin.
+shown = bulletin_lines(open(sys.argv[2], "rb").read())
+lines = [text for text, _ in shown]
+bars = [bar for _, bar in shown]
 
 image = read_png(sys.argv[1])
 lit = lambda p: max(p) > 60

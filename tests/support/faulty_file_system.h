@@ -32,8 +32,11 @@ class FaultyFileSystem : public FileSystem {
   // error (an errno value). One planned failure per kind.
   void FailOperation(FileOperation kind, int n, int hostError) {
     planned_[static_cast<int>(kind)] = {n, hostError};
+    fired_ = false;
   }
   int OperationCount(FileOperation kind) const { return counts_[static_cast<int>(kind)]; }
+  // Whether a failure was raised since the last one was planned.
+  bool Fired() const { return fired_; }
   // The most bytes one read hands over, to make the reader cross many blocks.
   void SetReadLimit(std::size_t bytes) { readLimit_ = bytes; }
 
@@ -58,7 +61,9 @@ class FaultyFileSystem : public FileSystem {
   void Count(FileOperation kind) {
     const int n = ++counts_[static_cast<int>(kind)];
     const Planned& planned = planned_[static_cast<int>(kind)];
-    if (planned.n == n) RaiseHostError(planned.hostError);
+    if (planned.n != n) return;
+    fired_ = true;
+    RaiseHostError(planned.hostError);
   }
   std::size_t readLimit() const { return readLimit_; }
 
@@ -69,6 +74,7 @@ class FaultyFileSystem : public FileSystem {
   };
   FileSystem& inner_;
   std::size_t readLimit_ = static_cast<std::size_t>(-1);
+  bool fired_ = false;
   std::array<int, static_cast<int>(FileOperation::kCount)> counts_{};
   std::array<Planned, static_cast<int>(FileOperation::kCount)> planned_{};
 };

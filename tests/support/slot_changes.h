@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "run/context.h"
+#include "run/run_totals.h"
 #include "support/memory_board.h"
 #include "text/number_format.h"
 

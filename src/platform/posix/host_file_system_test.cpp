@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "files/file_table.h"
+#include "platform/file_system.h"
 #include "support/failure_of.h"
 
 namespace clogstat {
@@ -59,6 +61,12 @@ class HostDrives : public ::testing::Test {
       names.push_back(fs::relative(entry.path(), base_).string());
     std::sort(names.begin(), names.end());
     return names;
+  }
+  // The folders every test starts with, and the files given, as Names() lists them.
+  static std::vector<std::string> NamesWith(std::vector<std::string> files) {
+    files.insert(files.end(), {"c", "c/SF", "c/SF/Work", "d", "d/bbs"});
+    std::sort(files.begin(), files.end());
+    return files;
   }
   void Replace(const std::string& path, const std::string& bytes) {
     auto file = fileSystem.OpenOutput(fileSystem.Resolve(path));
@@ -165,7 +173,14 @@ TEST_F(HostDrives, AnUncommittedFileLeavesNothingBehind) {
   {
     auto file = fileSystem.OpenOutput(fileSystem.Resolve("D:\\BBS\\BULLET8.BBS"));
     file->Write("new", 3);
-    EXPECT_EQ(Names().size(), 7u);  // the temporary file beside the target
+    // The temporary file beside the target, of its name and a random tag.
+    const std::vector<std::string> names = Names();
+    const auto temporary = std::find_if(names.begin(), names.end(), [](const std::string& name) {
+      return name.starts_with("d/bbs/BULLET8.BBS.clogstat-");
+    });
+    ASSERT_NE(temporary, names.end());
+    EXPECT_TRUE(IsTemporaryName(*temporary)) << *temporary;
+    EXPECT_EQ(names, NamesWith({"d/bbs/BULLET8.BBS", *temporary}));
   }
   EXPECT_EQ(Get("d/bbs/BULLET8.BBS"), "old");
   EXPECT_EQ(Names(), (std::vector<std::string>{"c", "c/SF", "c/SF/Work", "d", "d/bbs",
@@ -185,7 +200,11 @@ TEST_F(HostDrives, StaleTemporaryFilesGoOnlyUnderTheLock) {
   for (const auto& name : kept) Put(name, "not ours");
   fs::create_symlink(Host("c/outside"), base_ / "d/bbs/BULLET8.BBS.clogstat-link00");
   Replace("D:\\BBS\\BULLET8.BBS", "first");
-  EXPECT_EQ(Names().size(), 12u);
+  // The stale ones stay while no lock is held; the link is not followed.
+  std::vector<std::string> before = {"d/bbs/BULLET8.BBS", "d/bbs/BULLET8.BBS.clogstat-link00"};
+  before.insert(before.end(), stale.begin(), stale.end());
+  before.insert(before.end(), kept.begin(), kept.end());
+  EXPECT_EQ(Names(), NamesWith(before));
   {
     const auto lock = fileSystem.HoldLock(fileSystem.Resolve("C:\\SF\\WORK\\CLOGSTAT.LCK"), {});
     ASSERT_NE(lock, nullptr);
@@ -240,7 +259,7 @@ TEST_F(HostDrives, AReadOnlyFileIsNotReplaced) {
   const std::string identity = fileSystem.Resolve("C:\\SF\\WORK\\CLOGSTAT.CFG");
   EXPECT_EQ(FailureOf([&] { fileSystem.OpenOutput(identity); }), FailureCode::PathFileAccessError);
   EXPECT_EQ(Get("c/SF/Work/CLOGSTAT.CFG"), "old");
-  EXPECT_EQ(Names().size(), 6u);
+  EXPECT_EQ(Names(), NamesWith({"c/SF/Work/CLOGSTAT.CFG"}));
 }
 
 // A write the host refuses (here: past the file size limit, EFBIG) drops the
@@ -261,7 +280,7 @@ TEST_F(HostDrives, AFailedWriteLeavesTheOldFile) {
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(failure, FailureCode::DiskFull);
   EXPECT_EQ(Get("c/SF/Work/CLOGHIST.DAT"), " 41 \r\n");
-  EXPECT_EQ(Names().size(), 6u);
+  EXPECT_EQ(Names(), NamesWith({"c/SF/Work/CLOGHIST.DAT"}));
 }
 
 TEST_F(HostDrives, TwoSpellingsOfOneFileAreOneFile) {

@@ -12,6 +12,7 @@
 
 #include "loggen/log_generator.h"
 #include "platform/file_system.h"
+#include "support/generated_counts.h"
 #include "support/hostile_lines.h"
 #include "support/memory_board.h"
 
@@ -19,12 +20,7 @@ namespace clogstat {
 namespace {
 
 using testing::MemoryBoard;
-
-std::string SlotsLine(const loggen::ExpectedCounts& counts) {
-  std::string line;
-  for (const auto value : counts.slots) line.append(line.empty() ? "" : " ").append(std::to_string(value));
-  return line;
-}
+using testing::SlotsLine;
 
 // The state after one run over the whole log on a new board.
 std::string OneRun(const std::string& log) {

@@ -7,19 +7,23 @@
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "end_to_end/scratch_board.h"
+#include "e2e/scratch_board.h"
 #include "loggen/log_generator.h"
 #include "support/excerpt_log.h"
+#include "support/generated_counts.h"
+#include "support/golden.h"
 #include "support/small_log.h"
 
 namespace clogstat {
 namespace {
 
 using testing::ScratchBoard;
+using testing::SlotsLine;
 
 constexpr const char* kLog = "SF/WORK/CALLERS.LOG";
 constexpr const char* kState = "SF/WORK/CLOGHIST.DAT";
@@ -44,10 +48,12 @@ std::string Bytes(std::uint64_t seed, std::size_t size) {
   return bytes;
 }
 
-std::string SlotsLine(const loggen::ExpectedCounts& counts) {
-  std::string line;
-  for (const auto value : counts.slots) line.append(line.empty() ? "" : " ").append(std::to_string(value));
-  return line;
+// The names of the entries of a folder.
+std::set<std::string> Names(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
 }
 
 bool StartsWith(const std::string& text, const std::string& start) {
@@ -62,8 +68,8 @@ TEST(ProgramRuns, FirstRunWritesTheDefaultsCreatesTheStateAndCountsTheLog) {
   const std::optional<std::string> config = board.Read(kConfig);
   ASSERT_TRUE(config);
   EXPECT_TRUE(StartsWith(*config, "0000000\r\nMoonrake 515 (Node 1)\r\nC:\\SF\\WORK\r\n"));
-  EXPECT_TRUE(board.Read("SF/DISPLAY/BULLET8.BBS"));
-  EXPECT_TRUE(board.Read("SF/DISPLAY/BULLET8.CLR"));
+  EXPECT_EQ(board.Read("SF/DISPLAY/BULLET8.BBS"), testing::Golden("excerpt_first_run.bbs"));
+  EXPECT_EQ(board.Read("SF/DISPLAY/BULLET8.CLR"), testing::Golden("excerpt_first_run.clr"));
   EXPECT_EQ(board.output, "");
   EXPECT_EQ(board.errors, "");
 
@@ -71,8 +77,10 @@ TEST(ProgramRuns, FirstRunWritesTheDefaultsCreatesTheStateAndCountsTheLog) {
   ASSERT_EQ(board.Run(), 0);
   EXPECT_EQ(board.StateLine(), testing::kExcerptState);
   EXPECT_EQ(board.Read(kConfig), config);
-  // The log, the configuration, the state, its position and the lock file.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(board.Path("SF/WORK")), {}), 5);
+  EXPECT_EQ(Names(board.Path("SF/WORK")),
+            (std::set<std::string>{"CALLERS.LOG", "CLOGHIST.DAT", "CLOGHIST.POS", "CLOGSTAT.CFG",
+                                   "CLOGSTAT.LCK"}));
+  EXPECT_EQ(Names(board.Path("SF/DISPLAY")), (std::set<std::string>{"BULLET8.BBS", "BULLET8.CLR"}));
 }
 
 TEST(ProgramRuns, CountsFromTheCallerAfterTheStoredOne) {
