@@ -23,7 +23,7 @@ void Classify(benchmark::State& state, std::string_view text) {
   testing::MemoryContext memory;
   Context& context = memory.context;
   context.platform.screen = Screen::Skipped;  // as a run that no terminal shows
-  ClassifyRecord(context, record);  // a connection's date is the last date from here on
+  ClassifyRecord(context, record);            // a connection's date is the last date from here on
   for (auto _ : state) {
     benchmark::DoNotOptimize(record.text().data());
     ClassifyRecord(context, record);

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = clogstat::FormatNumber(value);
   if (!ObeysGrammar(text)) __builtin_trap();
   const double back = clogstat::ParseNumber(text);
-  if (std::fabs(back - value) > 5.0000001e-7 * std::fabs(static_cast<double>(value))) __builtin_trap();
+  if (std::fabs(back - value) > 5.0000001e-7 * std::fabs(static_cast<double>(value)))
+    __builtin_trap();
   if ((value < 0) != (text[0] == '-')) __builtin_trap();
   return 0;
 }

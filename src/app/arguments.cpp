@@ -58,8 +58,10 @@ class ArgumentReader {
   // belongs to --totals, which writes nothing.
   Arguments Finish() {
     if (answered_) return read_;
-    if (bareJson_ && !totals_) read_.refusal = "\"--json\" without =FILE is for --totals only";
-    else if (bareJson_ && !read_.copies.json.empty()) read_.refusal = "--json is given twice";
+    if (bareJson_ && !totals_)
+      read_.refusal = "\"--json\" without =FILE is for --totals only";
+    else if (bareJson_ && !read_.copies.json.empty())
+      read_.refusal = "--json is given twice";
     else if (totals_ && read_.copies.Any())
       read_.refusal = "--totals writes no file: it takes no --html, --text or --json=FILE";
     if (totals_) read_.action = Arguments::Action::Totals;

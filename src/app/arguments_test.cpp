@@ -23,8 +23,12 @@ TEST(Arguments, AcceptedCommandLines) {
     bool totalsAsJson;
   } cases[] = {
       {{}, Action::Run, "", "", "", false},
-      {{"--html=web/s.html", "--text=s.txt", "--json=s.json"}, Action::Run, "web/s.html", "s.txt",
-       "s.json", false},
+      {{"--html=web/s.html", "--text=s.txt", "--json=s.json"},
+       Action::Run,
+       "web/s.html",
+       "s.txt",
+       "s.json",
+       false},
       {{"--json==odd name"}, Action::Run, "", "", "=odd name", false},
       {{"--totals"}, Action::Totals, "", "", "", false},
       {{"--json", "--totals"}, Action::Totals, "", "", "", true},
@@ -62,8 +66,10 @@ TEST(Arguments, RefusedCommandLines) {
       {{"--json"}, "\"--json\" without =FILE is for --totals only"},
       {{"--json", "--json=a", "--totals"}, "--json is given twice"},
       {{"--json=a", "--json", "--totals"}, "--json is given twice"},
-      {{"--totals", "--html=a"}, "--totals writes no file: it takes no --html, --text or --json=FILE"},
-      {{"--totals", "--json=a"}, "--totals writes no file: it takes no --html, --text or --json=FILE"},
+      {{"--totals", "--html=a"},
+       "--totals writes no file: it takes no --html, --text or --json=FILE"},
+      {{"--totals", "--json=a"},
+       "--totals writes no file: it takes no --html, --text or --json=FILE"},
   };
   for (const auto& c : cases) EXPECT_EQ(Read(c.arguments).refusal, c.refusal) << c.refusal;
 }
@@ -79,13 +85,20 @@ TEST(Arguments, CopiesMustNotShareAFileNorReplaceAFixedOne) {
     const char* refusal;
   } cases[] = {
       {{"C:\\WEB\\s.html", "C:\\WEB\\s.txt", "C:\\WEB\\s.json"}, ""},
-      {{"C:\\WEB\\s.html", "", "C:\\WEB\\s.html"}, "--html and --json name the same file \"C:\\WEB\\s.html\""},
-      {{"", "C:\\NOSUCH\\s.txt", "C:\\NOSUCH\\s.txt"}, "--text and --json name the same file \"C:\\NOSUCH\\s.txt\""},
-      {{"", "C:\\SF\\WORK\\CLOGHIST.DAT", ""}, "--text=C:\\SF\\WORK\\CLOGHIST.DAT would replace C:\\SF\\WORK\\CLOGHIST.DAT"},
-      {{"", "", "C:\\SF\\WORK\\CLOGSTAT.LCK"}, "--json=C:\\SF\\WORK\\CLOGSTAT.LCK would replace C:\\SF\\WORK\\CLOGSTAT.LCK"},
-      {{"C:\\SF\\WORK\\CLOGHIST.POS", "", ""}, "--html=C:\\SF\\WORK\\CLOGHIST.POS would replace C:\\SF\\WORK\\CLOGHIST.POS"},
-      {{"C:\\SF\\WORK\\CLOGHIST.BAD", "", ""}, "--html=C:\\SF\\WORK\\CLOGHIST.BAD would replace C:\\SF\\WORK\\CLOGHIST.BAD"},
-      {{"C:\\SF\\WORK\\CLOGSTAT.CFG", "", ""}, "--html=C:\\SF\\WORK\\CLOGSTAT.CFG would replace C:\\SF\\WORK\\CLOGSTAT.CFG"},
+      {{"C:\\WEB\\s.html", "", "C:\\WEB\\s.html"},
+       "--html and --json name the same file \"C:\\WEB\\s.html\""},
+      {{"", "C:\\NOSUCH\\s.txt", "C:\\NOSUCH\\s.txt"},
+       "--text and --json name the same file \"C:\\NOSUCH\\s.txt\""},
+      {{"", "C:\\SF\\WORK\\CLOGHIST.DAT", ""},
+       "--text=C:\\SF\\WORK\\CLOGHIST.DAT would replace C:\\SF\\WORK\\CLOGHIST.DAT"},
+      {{"", "", "C:\\SF\\WORK\\CLOGSTAT.LCK"},
+       "--json=C:\\SF\\WORK\\CLOGSTAT.LCK would replace C:\\SF\\WORK\\CLOGSTAT.LCK"},
+      {{"C:\\SF\\WORK\\CLOGHIST.POS", "", ""},
+       "--html=C:\\SF\\WORK\\CLOGHIST.POS would replace C:\\SF\\WORK\\CLOGHIST.POS"},
+      {{"C:\\SF\\WORK\\CLOGHIST.BAD", "", ""},
+       "--html=C:\\SF\\WORK\\CLOGHIST.BAD would replace C:\\SF\\WORK\\CLOGHIST.BAD"},
+      {{"C:\\SF\\WORK\\CLOGSTAT.CFG", "", ""},
+       "--html=C:\\SF\\WORK\\CLOGSTAT.CFG would replace C:\\SF\\WORK\\CLOGSTAT.CFG"},
       {{"C:\\SF\\WORK\\CALLERS.HTM", "", ""}, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(RefuseCopyTargets(files, c.copies), c.refusal) << c.refusal;

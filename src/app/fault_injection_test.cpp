@@ -163,7 +163,8 @@ class HostWalkBoard : public WalkBoard {
 
  private:
   static std::filesystem::path MakeRoot() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "clogstat-walk.XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "clogstat-walk.XXXXXX").string();
     return mkdtemp(pattern.data());
   }
   static DriveRoots Roots(const std::filesystem::path& root) {
@@ -465,8 +466,8 @@ WalkCounts WalkFaults(const MakeBoard& make, std::span<const int> hostErrors) {
   const Scenario scenarios[] = {
       FirstRun(), ResumingRun(),
       ResumingAtPosition("resuming at a position", testing::kExcerptLog, "Caller #1044"),
-      ResumingAtPosition("resuming at a position, two nodes",
-                         testing::SmallLog({1, 3, 2, 5, 4, 6}), "Caller #5")};
+      ResumingAtPosition("resuming at a position, two nodes", testing::SmallLog({1, 3, 2, 5, 4, 6}),
+                         "Caller #5")};
   for (const Scenario& scenario : scenarios) {
     Scenario withoutPlace = scenario;
     withoutPlace.files.erase(std::string(kPositionPath));
@@ -549,9 +550,8 @@ int FirstLogRead(const Scenario& scenario) {
 // caller 1043 (three failed passwords) a second time.
 TEST(FaultInjection, AFailedResumeSearchNeverCountsACallerTwice) {
   const Scenario scenario = ResumingRun();
-  const std::string expected =
-      UninterruptedState([](const Scenario& s) { return std::make_unique<MemoryWalkBoard>(s); },
-                         scenario);
+  const std::string expected = UninterruptedState(
+      [](const Scenario& s) { return std::make_unique<MemoryWalkBoard>(s); }, scenario);
   const int firstLogRead = FirstLogRead(scenario);
   ASSERT_GT(firstLogRead, 0);
   // Reads of 97 bytes: Caller #1042 begins at byte 432, #1043 at 890.

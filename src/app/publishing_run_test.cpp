@@ -94,7 +94,8 @@ TEST_F(PublishingRun, FailedCopyStopsNamingIt) {
   EXPECT_EQ(File(kText), "old text");
   EXPECT_EQ(File(kJson), "(none)");
   EXPECT_TRUE(File(kColor).starts_with("\f\x1B[0;33;40;1m")) << "the bulletins come first";
-  EXPECT_NE(board.streams.warnings.find("clogstat: Path/File access error: C:\\WEB\\stats.txt\n"), std::string::npos)
+  EXPECT_NE(board.streams.warnings.find("clogstat: Path/File access error: C:\\WEB\\stats.txt\n"),
+            std::string::npos)
       << board.streams.warnings;
 
   EXPECT_EQ(Run({"", "", "C:\\NOSUCH\\stats.json"}), 1);

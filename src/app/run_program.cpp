@@ -90,15 +90,18 @@ class RecoveryBook {
 bool RunPass(Context& c, const Stages& s, RecoveryBook& book) {
   c.console.ClearScreen();
   c.scale.capacity = 50;
-  book.Guard(Recovery::Configuration, [&] { s.loadConfiguration(c); },
-             [&] { s.configurationRecovery(c); });
+  book.Guard(
+      Recovery::Configuration, [&] { s.loadConfiguration(c); },
+      [&] { s.configurationRecovery(c); });
   RefuseCopiesOverBoardFiles(c);  // the bulletins' and the log's paths are known now
   s.showTitleScreen(c);
-  if (book.Guard(Recovery::State, [&] { s.loadState(c); }, [&] { s.createState(c); }))
+  if (book.Guard(
+          Recovery::State, [&] { s.loadState(c); }, [&] { s.createState(c); }))
     return false;
   c.loadedTotals = c.totals;
   s.readPositionFile(c);
-  book.Guard(Recovery::EndOfScan, [&] { s.scanCallersLog(c); }, [&] { s.endScan(c); });
+  book.Guard(
+      Recovery::EndOfScan, [&] { s.scanCallersLog(c); }, [&] { s.endScan(c); });
   return true;
 }
 

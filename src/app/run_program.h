@@ -19,11 +19,11 @@ struct Stages {
   std::function<void(Context&)> loadConfiguration;      // configuration recovery armed
   std::function<void(Context&)> configurationRecovery;  // default file written, then read
   std::function<void(Context&)> showTitleScreen;
-  std::function<void(Context&)> loadState;    // state recovery armed
-  std::function<void(Context&)> createState;  // the state recovery; the run starts over
+  std::function<void(Context&)> loadState;         // state recovery armed
+  std::function<void(Context&)> createState;       // the state recovery; the run starts over
   std::function<void(Context&)> readPositionFile;  // no recovery armed
-  std::function<void(Context&)> scanCallersLog;  // end-of-scan recovery armed
-  std::function<void(Context&)> endScan;         // the end-of-scan recovery
+  std::function<void(Context&)> scanCallersLog;    // end-of-scan recovery armed
+  std::function<void(Context&)> endScan;           // the end-of-scan recovery
   std::function<void(Context&)> fitGraphScale;
   std::function<void(Context&, BulletinStyle)> writeBulletin;
 };

@@ -38,7 +38,8 @@ std::string RunSummary(Context& context) {
   return "clogstat: counted " + Figure(CallersCounted(context)) + " callers and " +
          Figure(connections) + " connections; " + Figure(TotalCallers(context)) +
          " callers in all; bulletins " +
-         ShownHostPath(fileSystem.HostPath(BulletinFilePath(context, BulletinStyle::Plain))) + " and " +
+         ShownHostPath(fileSystem.HostPath(BulletinFilePath(context, BulletinStyle::Plain))) +
+         " and " +
          ShownHostPath(fileSystem.HostPath(BulletinFilePath(context, BulletinStyle::Color)));
 }
 

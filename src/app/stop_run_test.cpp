@@ -40,8 +40,8 @@ TEST(StopRun, TheLineOnStandardErrorNamesTheFileOnBothSides) {
        "clogstat: Bad file name: C:\\SF\\\\x1B[2J\xc3\xa4\xc2\xa2.BBS "
        "(/srv/\\x1B[2J\\x07\xc3\xa4.BBS)"},
       // A cause the message does not tell comes last, its control bytes escaped.
-      {Failure(FailureCode::PermissionDenied, "C:\\SF\\WORK\\CLOGSTAT.LCK", "/b/SF/WORK/CLOGSTAT.LCK",
-               "another run holds the lock\x1b"),
+      {Failure(FailureCode::PermissionDenied, "C:\\SF\\WORK\\CLOGSTAT.LCK",
+               "/b/SF/WORK/CLOGSTAT.LCK", "another run holds the lock\x1b"),
        "clogstat: Permission denied: C:\\SF\\WORK\\CLOGSTAT.LCK (/b/SF/WORK/CLOGSTAT.LCK); "
        "another run holds the lock\\x1B"},
   };

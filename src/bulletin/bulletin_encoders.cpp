@@ -56,8 +56,9 @@ std::vector<ColorLine> ColorLines(const BulletinSheet& sheet) {
     palette = lines.back().front().palette;
   }
   lines.push_back({Stepped(sheet.footerSteps, palette, " ")});
-  lines.push_back({{Text(kTitleColor.ansi), kTitleColor.palette, "Written by: " + Text(kCreditLine)},
-                   {Text(kColorOff.ansi), kColorOff.palette, ""}});
+  lines.push_back(
+      {{Text(kTitleColor.ansi), kTitleColor.palette, "Written by: " + Text(kCreditLine)},
+       {Text(kColorOff.ansi), kColorOff.palette, ""}});
   return lines;
 }
 
@@ -70,12 +71,23 @@ void AppendUtf8(std::string& out, std::string_view cp437) {
 void AppendHtml(std::string& out, std::string_view cp437) {
   for (const char c : cp437) {
     switch (c) {
-      case '&': out.append("&amp;"); break;
-      case '<': out.append("&lt;"); break;
-      case '>': out.append("&gt;"); break;
-      case '"': out.append("&quot;"); break;
-      case '\'': out.append("&#39;"); break;
-      default: out.append(Cp437Glyph(static_cast<std::uint8_t>(c)));
+      case '&':
+        out.append("&amp;");
+        break;
+      case '<':
+        out.append("&lt;");
+        break;
+      case '>':
+        out.append("&gt;");
+        break;
+      case '"':
+        out.append("&quot;");
+        break;
+      case '\'':
+        out.append("&#39;");
+        break;
+      default:
+        out.append(Cp437Glyph(static_cast<std::uint8_t>(c)));
     }
   }
 }
@@ -99,7 +111,11 @@ constexpr std::string_view kPageStyle =
 std::string PaletteClasses() {
   std::string classes;
   for (int i = 0; i < 16; ++i)
-    classes.append(".c").append(std::to_string(i)).append("{color:").append(kPalette[i]).append("}");
+    classes.append(".c")
+        .append(std::to_string(i))
+        .append("{color:")
+        .append(kPalette[i])
+        .append("}");
   return classes;
 }
 

@@ -38,20 +38,28 @@ struct ExampleRow {
   int step;
 };
 constexpr ExampleRow kExampleRows[] = {
-    {"     Total callers : ", 32, " 320 ", 1}, {"         2400 baud : ", 3, " 35 ", 2},
-    {"         9600 baud : ", 6, " 60 ", 3},   {"        14400 baud : ", 19, " 190 ", 4},
-    {"        16800 baud : ", 3, " 30 ", 5},   {"       New members : ", 1, " 12 ", 6},
-    {"        Used color : ", 28, " 280 ", 7}, {"         RIP Color : ", 0, " 0 ", 0},
-    {"    Bulletins read : ", 7, " 75 ", 8},   {"  Used Lakota .QWK : ", 0, " 4 ", 9},
-    {" Comments to sysop : ", 0, " 9 ", 10},   {"   Failed password : ", 0, " 3 ", 11},
+    {"     Total callers : ", 32, " 320 ", 1},  {"         2400 baud : ", 3, " 35 ", 2},
+    {"         9600 baud : ", 6, " 60 ", 3},    {"        14400 baud : ", 19, " 190 ", 4},
+    {"        16800 baud : ", 3, " 30 ", 5},    {"       New members : ", 1, " 12 ", 6},
+    {"        Used color : ", 28, " 280 ", 7},  {"         RIP Color : ", 0, " 0 ", 0},
+    {"    Bulletins read : ", 7, " 75 ", 8},    {"  Used Lakota .QWK : ", 0, " 4 ", 9},
+    {" Comments to sysop : ", 0, " 9 ", 10},    {"   Failed password : ", 0, " 3 ", 11},
     {"  Files downloaded : ", 14, " 140 ", 12}, {"    Files uploaded : ", 2, " 22 ", 1},
     {"   Doors were used : ", 6, " 66 ", 2},
 };
-constexpr const char* kStepBytes[13] = {
-    "",           "\x1B[0;40;37m\x1B[34;40;1m", "\x1B[0;32;40;1m", "\x1B[0;36;40;1m",
-    "\x1B[0;31;40;1m", "\x1B[0;35;40;1m",       "\x1B[0;33;40;1m", "\x1B[0;37;40;1m",
-    "\x1B[0;32;40m",   "\x1B[36;40m",           "\x1B[31;40m",     "\x1B[35;40m",
-    "\x1B[33;40m"};
+constexpr const char* kStepBytes[13] = {"",
+                                        "\x1B[0;40;37m\x1B[34;40;1m",
+                                        "\x1B[0;32;40;1m",
+                                        "\x1B[0;36;40;1m",
+                                        "\x1B[0;31;40;1m",
+                                        "\x1B[0;35;40;1m",
+                                        "\x1B[0;33;40;1m",
+                                        "\x1B[0;37;40;1m",
+                                        "\x1B[0;32;40m",
+                                        "\x1B[36;40m",
+                                        "\x1B[31;40m",
+                                        "\x1B[35;40m",
+                                        "\x1B[33;40m"};
 // The palette class of each step's colour on the page (VGA order: blue is 1).
 constexpr int kStepClass[13] = {0, 9, 10, 11, 12, 13, 14, 15, 2, 3, 4, 5, 6};
 
@@ -85,7 +93,8 @@ class BulletinEncodersTest : public ::testing::Test {
 };
 
 TEST_F(BulletinEncodersTest, ExamplePlain) {
-  std::string expected = "\f" + kIndent + "Harbour Light BBS from 01-02-96 to 03-15-96\r\n" + kAxis + "\r\n";
+  std::string expected =
+      "\f" + kIndent + "Harbour Light BBS from 01-02-96 to 03-15-96\r\n" + kAxis + "\r\n";
   for (const ExampleRow& row : kExampleRows)
     expected += row.label + Cells(row.cells) + row.value + "\r\n";
   expected += " \r\n \r\nWritten by: " + kCredit + " \r\n";
@@ -97,7 +106,8 @@ TEST_F(BulletinEncodersTest, ExampleColor) {
                          "Harbour Light BBS from 01-02-96 to 03-15-96\r\n\x1B[0;32;40;1m" + kAxis +
                          "\r\n";
   for (const ExampleRow& row : kExampleRows)
-    expected += kStepBytes[row.step] + std::string(row.label) + Cells(row.cells) + row.value + "\r\n";
+    expected +=
+        kStepBytes[row.step] + std::string(row.label) + Cells(row.cells) + row.value + "\r\n";
   expected += " \r\n\x1B[0;33;40;1mWritten by: " + kCredit + "\x1B[0m\r\n";
   EXPECT_EQ(EncodeColorBulletin(Sheet()), expected);
 }
@@ -127,7 +137,8 @@ TEST_F(BulletinEncodersTest, ExampleHtmlPage) {
           "</span>\n</pre></body>\n</html>\n";
   ASSERT_GE(page.size(), body.size());
   EXPECT_EQ(page.substr(page.size() - body.size()), body);
-  EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"));
+  EXPECT_TRUE(
+      page.starts_with("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"));
   EXPECT_NE(page.find("<title>Harbour Light BBS</title>"), std::string::npos);
   for (const char* color : {"#0000AA", "#AA5500", "#5555FF", "#FFFF55", "#FFFFFF"})
     EXPECT_NE(page.find(color), std::string::npos) << color;
@@ -172,8 +183,10 @@ TEST_F(BulletinEncodersTest, ColourOfARowLeftOutMovesOn) {
   EXPECT_NE(color.find("\r\n\x1B[0;32;40;1m         RIP Color :  0 \r\n\x1B[0;36;40;1m \r\n"),
             std::string::npos);
   const std::string page = EncodeHtmlPage(sheet);
-  EXPECT_NE(page.find("<span class=\"c10\">         RIP Color :  0 </span>\n<span class=\"c11\"> </span>"),
-            std::string::npos);
+  EXPECT_NE(
+      page.find(
+          "<span class=\"c10\">         RIP Color :  0 </span>\n<span class=\"c11\"> </span>"),
+      std::string::npos);
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ std::array<single, kBulletinRows> BulletinRowValues(const Context& context) {
   std::array<single, kBulletinRows> values;
   for (int i = 0; i < kBulletinRows; ++i) {
     const Slot slot = kBulletinRowTable[i].slot;
-    values[i] = slot == Slot::LastCaller ? ToSingle(TotalCallers(context))
-                                         : context.totals.At(slot);
+    values[i] =
+        slot == Slot::LastCaller ? ToSingle(TotalCallers(context)) : context.totals.At(slot);
   }
   return values;
 }

@@ -65,8 +65,12 @@ void AddRows(BulletinSheet& sheet, const GraphScale& scale,
 BulletinSheet BuildBulletinSheet(Context& context) {
   DefaultLastDate(context);
   const auto values = BulletinRowValues(context);
-  BulletinSheet sheet{context.board.boardName, context.scan.startDate, context.scan.lastDate,
-                      AxisLine(context.scale), {}, {}};
+  BulletinSheet sheet{context.board.boardName,
+                      context.scan.startDate,
+                      context.scan.lastDate,
+                      AxisLine(context.scale),
+                      {},
+                      {}};
   AddRows(sheet, context.scale, values);
   return sheet;
 }

@@ -51,7 +51,7 @@ struct BulletinSheet {
   Text boardName;
   Text fromDate;  // as the header shows them
   Text toDate;
-  Text axis;      // 74 characters, the indent included
+  Text axis;  // 74 characters, the indent included
   std::vector<SheetRow> rows;
   std::vector<int> footerSteps;  // steps whose rows were left out after the last row written
 };

@@ -21,8 +21,8 @@ Text BulletinFilePath(const Context& context, BulletinStyle style) {
 // stops the run before a byte of the new file is written.
 void WriteBulletin(Context& context, BulletinStyle style) {
   const BulletinSheet sheet = BuildBulletinSheet(context);
-  const std::string bytes = style == BulletinStyle::Plain ? EncodePlainBulletin(sheet)
-                                                          : EncodeColorBulletin(sheet);
+  const std::string bytes =
+      style == BulletinStyle::Plain ? EncodePlainBulletin(sheet) : EncodeColorBulletin(sheet);
   context.files.OpenForWrite(kFile, BulletinFilePath(context, style));
   context.files.WriteText(kFile, bytes, LineEnd::Open);
   context.files.CloseAllFiles();

@@ -15,11 +15,10 @@ namespace {
 
 // The state file's slots in the order of its lines.
 constexpr std::string_view kSlotNames[RunTotals::kSlots] = {
-    "lastCaller",      "speedCount1200",  "speedCount2400",  "speedCount4800",
-    "speedCount9600",  "speedCount12000", "speedCount14400", "speedCount16800",
-    "reservedTotal",   "usedColor",       "ripColor",        "bulletinsRead",
-    "lakotaQwk",       "commentsToSysop", "failedPassword",  "filesDownloaded",
-    "filesUploaded",   "doorsUsed",       "newMembers",
+    "lastCaller",      "speedCount1200",  "speedCount2400",  "speedCount4800",  "speedCount9600",
+    "speedCount12000", "speedCount14400", "speedCount16800", "reservedTotal",   "usedColor",
+    "ripColor",        "bulletinsRead",   "lakotaQwk",       "commentsToSysop", "failedPassword",
+    "filesDownloaded", "filesUploaded",   "doorsUsed",       "newMembers",
 };
 
 // The label without the blanks and the " : " around its words.
@@ -59,8 +58,8 @@ std::string IsoTime(const LocalTime& t) {
   const int offset = std::abs(t.utcOffsetMinutes);
   char text[40];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", t.year, t.month,
-                t.day, t.hour, t.minute, t.second, t.utcOffsetMinutes < 0 ? '-' : '+',
-                offset / 60, offset % 60);
+                t.day, t.hour, t.minute, t.second, t.utcOffsetMinutes < 0 ? '-' : '+', offset / 60,
+                offset % 60);
   return text;
 }
 
@@ -149,7 +148,8 @@ std::string StoredTotalsJson(const RunTotals& totals) {
   for (const BulletinRow& row : kBulletinRowTable) {
     if (row.slot == Slot::LastCaller) continue;  // the total callers needs the log
     const single value = totals.At(row.slot);
-    if (row.written == RowWritten::Always || value >= 1) rows.push_back(RowObject(row.label, value));
+    if (row.written == RowWritten::Always || value >= 1)
+      rows.push_back(RowObject(row.label, value));
   }
   return Object({{"rows", RowsArray(rows)}, {"totals", TotalsObject(totals)}});
 }

@@ -32,10 +32,10 @@ TEST(FiguresJson, NumbersAreTheStoredSingles) {
       {-80, "-80"},
       {320, "320"},
       {16777216.0f, "16777216"},
-      {123456789.0f, "123456792"},               // the single it is stored as, in its digits
-      {1e20f, "100000002004087734272"},         // whole: no exponent, no fraction
+      {123456789.0f, "123456792"},       // the single it is stored as, in its digits
+      {1e20f, "100000002004087734272"},  // whole: no exponent, no fraction
       {0.5f, "0.5"},
-      {0.1f, "0.1"},                            // shortest that reads back, not 0.100000001
+      {0.1f, "0.1"},  // shortest that reads back, not 0.100000001
       {19.5f, "19.5"},
       {1e-5f, "1e-05"},
       {3.4028235e38f, "340282346638528859811704183484516925440"},
@@ -48,10 +48,18 @@ TEST(FiguresJson, IsoDatesOnlyOfDates) {
     const char* text;
     const char* iso;
   } cases[] = {
-      {"01-02-96", "1996-01-02"}, {"12-31-79", "2079-12-31"}, {"03-15-80", "1980-03-15"},
-      {"02-29-00", "2000-02-29"}, {"02-29-99", ""},           {"13-01-96", ""},
-      {"00-10-96", ""},           {"04-31-96", ""},           {"1-2-96", ""},
-      {"", ""},                   {"01/02/96", ""},           {"01-02-9x", ""},
+      {"01-02-96", "1996-01-02"},
+      {"12-31-79", "2079-12-31"},
+      {"03-15-80", "1980-03-15"},
+      {"02-29-00", "2000-02-29"},
+      {"02-29-99", ""},
+      {"13-01-96", ""},
+      {"00-10-96", ""},
+      {"04-31-96", ""},
+      {"1-2-96", ""},
+      {"", ""},
+      {"01/02/96", ""},
+      {"01-02-9x", ""},
       {"01-02-996", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(IsoDate(c.text), c.iso) << c.text;
@@ -102,9 +110,10 @@ TEST(FiguresJson, StoredTotalsLeaveOutWhatOnlyARunKnows) {
   totals.lastCaller = 99;
   totals.speedCount[1] = 4;
   const std::string json = StoredTotalsJson(totals);
-  EXPECT_TRUE(json.starts_with(
-      "{\n  \"rows\": [\n    {\"label\": \"2400 baud\", \"value\": 4},\n"
-      "    {\"label\": \"RIP Color\", \"value\": 0}\n  ],\n  \"totals\": {\n    \"lastCaller\": 99,\n"))
+  EXPECT_TRUE(
+      json.starts_with("{\n  \"rows\": [\n    {\"label\": \"2400 baud\", \"value\": 4},\n"
+                       "    {\"label\": \"RIP Color\", \"value\": 0}\n  ],\n  \"totals\": {\n    "
+                       "\"lastCaller\": 99,\n"))
       << json;
   for (const char* key : {"board", "totalCallers", "runAt", "fromDate"})
     EXPECT_EQ(json.find(key), std::string::npos) << key;

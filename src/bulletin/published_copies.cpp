@@ -20,8 +20,8 @@ struct Copy {
 
 std::vector<Copy> CopiesAsked(const PublishedCopies& copies) {
   std::vector<Copy> asked;
-  for (const Copy copy : {Copy{"--html", copies.html}, Copy{"--text", copies.text},
-                          Copy{"--json", copies.json}})
+  for (const Copy copy :
+       {Copy{"--html", copies.html}, Copy{"--text", copies.text}, Copy{"--json", copies.json}})
     if (!copy.hostPath.empty()) asked.push_back(copy);
   return asked;
 }

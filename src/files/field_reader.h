@@ -18,8 +18,8 @@
 #include <span>
 #include <string_view>
 
-#include "files/stop_scan.h"
 #include "files/padded_text.h"
+#include "files/stop_scan.h"
 #include "files/whole_lines.h"
 #include "platform/file_system.h"
 #include "text/text.h"
@@ -112,8 +112,8 @@ class FieldReader {
   Extent extent_;
   bool lineFeedEndsLine_;
   std::optional<std::uint64_t> dataEnd_;  // no byte at or past it is read; found at the first read
-  std::uint64_t readFrom_ = 0;    // the file position of the next block
-  std::uint64_t blockStart_ = 0;  // the file position of the block's first byte
+  std::uint64_t readFrom_ = 0;            // the file position of the next block
+  std::uint64_t blockStart_ = 0;          // the file position of the block's first byte
   // The block, then its closing byte 0 at end_, then room for a look past it.
   std::unique_ptr<char[]> block_;
   const char* pos_;

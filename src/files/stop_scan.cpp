@@ -73,7 +73,8 @@ inline void HideValue(std::uint64_t& value) {
     std::memcpy(out + i, &pair, sizeof pair);
   }
   if (count > static_cast<int>(kUnrolled))
-    for (std::size_t i = kUnrolled; mask != 0; ++i) out[i] = static_cast<std::uint32_t>(TakeLowest(mask, base));
+    for (std::size_t i = kUnrolled; mask != 0; ++i)
+      out[i] = static_cast<std::uint32_t>(TakeLowest(mask, base));
   return out + count;
 }
 
@@ -85,11 +86,13 @@ inline bool AppendAll(std::uint32_t* out, const char* block, std::size_t size) {
   const std::size_t last = size / kChunk;
   std::uint64_t ends = 0;
   for (std::size_t chunk = 0; chunk < last; ++chunk) {
-    out = AppendOffsets(out, static_cast<std::uint32_t>(chunk * kChunk), kMask(block + chunk * kChunk));
+    out = AppendOffsets(out, static_cast<std::uint32_t>(chunk * kChunk),
+                        kMask(block + chunk * kChunk));
     ends |= kEndMask(block + chunk * kChunk);
   }
   const std::uint64_t inBlock = ~std::uint64_t{0} >> (63 - size % kChunk);
-  AppendOffsets(out, static_cast<std::uint32_t>(last * kChunk), kMask(block + last * kChunk) & inBlock);
+  AppendOffsets(out, static_cast<std::uint32_t>(last * kChunk),
+                kMask(block + last * kChunk) & inBlock);
   ends |= kEndMask(block + last * kChunk) & inBlock >> 1;  // not the closing 0's place
   return ends != 0;
 }
@@ -119,14 +122,16 @@ inline bool AppendAll(std::uint32_t* out, const char* block, std::size_t size) {
 
 [[CLOGSTAT_AVX2]] inline std::uint64_t EndMask32(const char* p) {
   const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(26))));
+  return static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(26))));
 }
 
 [[CLOGSTAT_AVX2]] inline std::uint64_t EndMaskAvx2(const char* p) {
   return EndMask32(p) | EndMask32(p + 32) << 32;
 }
 
-[[CLOGSTAT_AVX2, gnu::flatten]] bool AppendAllAvx2(std::uint32_t* out, const char* block, std::size_t size) {
+[[CLOGSTAT_AVX2, gnu::flatten]] bool AppendAllAvx2(std::uint32_t* out, const char* block,
+                                                   std::size_t size) {
   return AppendAll<LineStopMaskAvx2, EndMaskAvx2>(out, block, size);
 }
 
@@ -151,6 +156,8 @@ std::vector<LineStopBuild> LineStopBuilds() {
 LineStops::LineStops(std::size_t blockSize)
     : offsets_(new std::uint32_t[blockSize + 1 + kUnrolled]) {}
 
-bool LineStops::Build(const char* block, std::size_t size) { return kAppendAll(offsets_.get(), block, size); }
+bool LineStops::Build(const char* block, std::size_t size) {
+  return kAppendAll(offsets_.get(), block, size);
+}
 
 }  // namespace clogstat

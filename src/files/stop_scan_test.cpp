@@ -48,7 +48,8 @@ TEST(LineStops, EveryBuildListsTheStopsInOrder) {
       for (int round = 0; round < 4; ++round) {
         std::string block(size, 'x');
         const std::size_t density = 1 + random() % 8;  // from every byte a stop to few
-        for (char& c : block) c = random() % density == 0 ? alphabet[random() % 4] : alphabet[4 + random() % 3];
+        for (char& c : block)
+          c = random() % density == 0 ? alphabet[random() % 4] : alphabet[4 + random() % 3];
         if (round % 2 && size > 0) block[random() % size] = alphabet[7];
         ASSERT_EQ(BuiltStops(build, block), PlainStops(block)) << "size " << size;
       }

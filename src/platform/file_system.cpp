@@ -35,9 +35,9 @@ bool SameFile(std::string_view a, std::string_view b) {
   if (slash == std::string_view::npos || b.find('/') != slash || a.size() != b.size() ||
       a.substr(0, slash) != b.substr(0, slash))
     return false;
-  return std::equal(a.begin() + slash, a.end(), b.begin() + slash, [](unsigned char x, unsigned char y) {
-    return std::tolower(x) == std::tolower(y);
-  });
+  return std::equal(
+      a.begin() + slash, a.end(), b.begin() + slash,
+      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 bool IsTemporaryName(std::string_view name) {

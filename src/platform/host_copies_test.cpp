@@ -28,7 +28,9 @@ class HostCopies : public ::testing::Test {
   }
   ~HostCopies() override { fs::remove_all(base_); }
   std::string Path(const std::string& relative) const { return (base_ / relative).string(); }
-  std::string Identity(const std::string& relative) const { return HostFileIdentity(Path(relative)); }
+  std::string Identity(const std::string& relative) const {
+    return HostFileIdentity(Path(relative));
+  }
 
   fs::path base_;
 };

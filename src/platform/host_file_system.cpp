@@ -53,9 +53,9 @@ HostWay HostFileSystem::WayTo(const std::string& identity, Links links) const {
   for (const std::string& named : roots_) {
     if (named.empty()) continue;
     const std::string root = WithoutTrailingSeparators(named);
-    const bool under = identity.starts_with(root) &&
-                       (identity.size() == root.size() || IsSeparator(root.back()) ||
-                        IsSeparator(identity[root.size()]));
+    const bool under =
+        identity.starts_with(root) && (identity.size() == root.size() || IsSeparator(root.back()) ||
+                                       IsSeparator(identity[root.size()]));
     if (under && (way.root == "/" || root.size() > way.root.size())) {
       way.root = root;
       way.below = identity.substr(root.size());

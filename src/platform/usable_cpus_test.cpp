@@ -16,12 +16,12 @@ TEST(QuotaCpus, TheQuotaOverThePeriodRoundedUp) {
     std::string_view cpuMax;
     std::optional<int> cpus;
   } cases[] = {
-      {"max 100000\n", std::nullopt},     // no quota: the default
+      {"max 100000\n", std::nullopt},  // no quota: the default
       {"100000 100000\n", 1},
       {"200000 100000\n", 2},
-      {"150000 100000\n", 2},             // CPUQuota=150%
-      {"50000 100000\n", 1},              // half a CPU is still one to run on
-      {"1000 1000", 1},                   // without the line end
+      {"150000 100000\n", 2},  // CPUQuota=150%
+      {"50000 100000\n", 1},   // half a CPU is still one to run on
+      {"1000 1000", 1},        // without the line end
       {"18446744073709551615 1\n", 2147483647},
       {"", std::nullopt},
       {"max\n", std::nullopt},

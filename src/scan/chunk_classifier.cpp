@@ -66,7 +66,8 @@ WordBytes BytesOfWord(const char* p) {
 #if defined(CLOGSTAT_X86_DISPATCH)
 // The same, 32 bytes at a time, for processors with AVX2.
 [[CLOGSTAT_AVX2]] inline std::uint64_t Bits32(__m256i hits, std::size_t shift) {
-  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(hits))) << shift;
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(hits)))
+         << shift;
 }
 
 [[CLOGSTAT_AVX2]] inline __m256i Hits32(__m256i bytes, char c) {
@@ -103,9 +104,11 @@ template <WordBytes (*kBytesOfWord)(const char*)>
   std::uint64_t returnBefore = 0;
   for (std::size_t start = 0; start < size; start += kWord) {
     WordBytes word = kBytesOfWord(base + start);
-    const std::uint64_t inChunk = size - start >= kWord ? ~std::uint64_t{0} : (std::uint64_t{1} << (size - start)) - 1;
+    const std::uint64_t inChunk =
+        size - start >= kWord ? ~std::uint64_t{0} : (std::uint64_t{1} << (size - start)) - 1;
     word.returns &= inChunk;
-    if ((word.refused & inChunk) != 0 || (word.lineFeeds & inChunk) != (word.returns << 1 | returnBefore))
+    if ((word.refused & inChunk) != 0 ||
+        (word.lineFeeds & inChunk) != (word.returns << 1 | returnBefore))
       return false;
     returnBefore = word.returns >> (kWord - 1);
     for (std::uint64_t ends = (word.commas & inChunk) | word.returns; ends != 0; ends &= ends - 1) {
@@ -135,7 +138,8 @@ bool ClassifyChunkBaseline(std::string_view buffer, std::size_t size, ChunkOutco
 }
 
 #if defined(CLOGSTAT_X86_DISPATCH)
-[[CLOGSTAT_AVX2]] bool ClassifyChunkAvx2(std::string_view buffer, std::size_t size, ChunkOutcome& outcome) {
+[[CLOGSTAT_AVX2]] bool ClassifyChunkAvx2(std::string_view buffer, std::size_t size,
+                                         ChunkOutcome& outcome) {
   return ClassifyWords<BytesOfWordAvx2>(buffer, size, outcome);
 }
 

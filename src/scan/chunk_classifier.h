@@ -28,7 +28,8 @@ bool ClassifyChunk(std::string_view buffer, std::size_t size, ChunkOutcome& outc
 // The ways of classifying a chunk, each of which gives what ClassifyChunk
 // gives: the one for any processor, then those that this processor allows.
 // For the tests that they agree.
-using ChunkClassification = bool (*)(std::string_view buffer, std::size_t size, ChunkOutcome& outcome);
+using ChunkClassification = bool (*)(std::string_view buffer, std::size_t size,
+                                     ChunkOutcome& outcome);
 std::vector<ChunkClassification> ChunkClassifications();
 
 }  // namespace clogstat

@@ -55,18 +55,18 @@ TEST(ChunkClassifier, TakesOnlyCommonFieldsEndedByLineEnds) {
   } cases[] = {
       {line, true},
       {"Caller #1\r\n  Bulletin #3 viewed  ,  x\t\r\n", true},
-      {"a\rx\n", false},        // a carriage return alone, a line feed alone
+      {"a\rx\n", false},  // a carriage return alone, a line feed alone
       {"a\nb\r\n", false},
       {"a\r\r\n", false},
       {"a\r\n\n", false},
       {"ab\"c\r\n", false},
       {"ab\x1a\r\n", false},
       {std::string("ab\0\r\n", 5), false},
-      {"abc", false},            // no line end at the chunk's end
+      {"abc", false},  // no line end at the chunk's end
       {"abc\r", false},
       {"abc\rx", false},
       {line + "abc", false},
-      {filler + "\r\n" + line, true},      // the carriage return is a word's last byte
+      {filler + "\r\n" + line, true},  // the carriage return is a word's last byte
       {filler + "\rx\n" + line, false},
       {filler + "\r\r\n" + line, false},
       {std::string(kMaxTextLength, 'a') + "\r\n", true},
@@ -75,7 +75,8 @@ TEST(ChunkClassifier, TakesOnlyCommonFieldsEndedByLineEnds) {
   };
   for (const ChunkClassification way : ChunkClassifications())
     for (const auto& c : cases)
-      EXPECT_EQ(ClassifyWith(way, c.chunk).taken, c.taken) << ::testing::PrintToString(c.chunk.substr(0, 40));
+      EXPECT_EQ(ClassifyWith(way, c.chunk).taken, c.taken)
+          << ::testing::PrintToString(c.chunk.substr(0, 40));
 }
 
 TEST(ChunkClassifier, EveryWayGivesTheSame) {
@@ -84,11 +85,14 @@ TEST(ChunkClassifier, EveryWayGivesTheSame) {
   std::mt19937_64 random(20261225);
   int taken = 0;
   for (std::uint64_t trial = 0; trial < 300; ++trial) {
-    std::string log = loggen::GenerateLog({.seed = 900 + trial, .targetBytes = 200 + random() % 9000}).bytes;
-    if (trial % 3 == 1) log = testing::WithHostileLines(log, random, 1 + static_cast<int>(random() % 8));
+    std::string log =
+        loggen::GenerateLog({.seed = 900 + trial, .targetBytes = 200 + random() % 9000}).bytes;
+    if (trial % 3 == 1)
+      log = testing::WithHostileLines(log, random, 1 + static_cast<int>(random() % 8));
     if (trial % 3 == 2) log[random() % log.size()] = kBytes[random() % kBytes.size()];
     std::size_t size = random() % (log.size() + 1);
-    if (trial % 2 == 0) size = log.rfind("\r\n", size) == std::string::npos ? 0 : log.rfind("\r\n", size) + 2;
+    if (trial % 2 == 0)
+      size = log.rfind("\r\n", size) == std::string::npos ? 0 : log.rfind("\r\n", size) + 2;
     const std::string chunk = log.substr(0, size);
     const Classified baseline = ClassifyWith(ways.front(), chunk);
     taken += baseline.taken;

@@ -46,7 +46,8 @@ std::uint64_t ClassifyInOrder(Context& context, int fileNumber, std::uint64_t fr
                               std::uint64_t until) {
   FileTable& files = context.files;
   files.SkipTo(fileNumber, from);
-  while (files.ReadPosition(fileNumber) < until) ClassifyRecord(context, files.ReadTextView(fileNumber));
+  while (files.ReadPosition(fileNumber) < until)
+    ClassifyRecord(context, files.ReadTextView(fileNumber));
   return files.ReadPosition(fileNumber);
 }
 
@@ -58,10 +59,10 @@ struct Chunk {
   std::unique_ptr<char[]> bytes;  // made at the first reading: a short rest needs few
   std::size_t room;
   std::uint64_t start = 0;
-  std::size_t size = 0;      // up to the last line end among the bytes read
-  std::size_t read = 0;      // the bytes read from start
-  bool cut = false;          // a line end was among them
-  bool classified = false;   // all of its records apart
+  std::size_t size = 0;     // up to the last line end among the bytes read
+  std::size_t read = 0;     // the bytes read from start
+  bool cut = false;         // a line end was among them
+  bool classified = false;  // all of its records apart
   std::exception_ptr failure;
   ChunkOutcome outcome;
   State state = State::Free;
@@ -72,7 +73,8 @@ struct Chunk {
 class ChunkWorkers {
  public:
   ChunkWorkers(int workers, std::size_t chunkSize, single startCaller) : startCaller_(startCaller) {
-    for (int i = 0; i < kChunksPerThread * (workers + 1); ++i) chunks_.push_back(std::make_unique<Chunk>(chunkSize));
+    for (int i = 0; i < kChunksPerThread * (workers + 1); ++i)
+      chunks_.push_back(std::make_unique<Chunk>(chunkSize));
     for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
   }
   // A worker that is classifying finishes its chunk first.
@@ -159,8 +161,8 @@ class ChunkWorkers {
   void Classify(Chunk& chunk) const {
     chunk.outcome.Clear();
     try {
-      chunk.classified = ClassifyChunk({chunk.bytes.get(), chunk.size + kChunkSlack}, chunk.size,
-                                       chunk.outcome);
+      chunk.classified =
+          ClassifyChunk({chunk.bytes.get(), chunk.size + kChunkSlack}, chunk.size, chunk.outcome);
       if (chunk.classified) DropCoveredCallers(chunk.outcome, startCaller_);
     } catch (...) {
       chunk.failure = std::current_exception();
@@ -225,7 +227,8 @@ class ChunkedScan {
       }
       if (taken_ == numbered_) return from;
       from = Take(workers_.At(taken_++));
-      const bool goesOn = taken_ != numbered_ ? workers_.At(taken_).start == from : known && readFrom == from;
+      const bool goesOn =
+          taken_ != numbered_ ? workers_.At(taken_).start == from : known && readFrom == from;
       if (!goesOn) {
         DropReadAhead();
         readFrom = from;
@@ -262,7 +265,9 @@ class ChunkedScan {
 
 }  // namespace
 
-ChunkPlan MachineChunkPlan() { return {kMachineChunkSize, kMostWorkers, kMachineShortestRest, true}; }
+ChunkPlan MachineChunkPlan() {
+  return {kMachineChunkSize, kMostWorkers, kMachineShortestRest, true};
+}
 
 int WorkersForCpus(int cpus) { return std::clamp(cpus - 1, 0, kMostWorkers); }
 
@@ -274,7 +279,8 @@ void ClassifyRestOfLog(Context& context, int fileNumber, const ChunkPlan& plan) 
       dataEnd - from > std::max<std::uint64_t>(plan.chunkSize, plan.shortestRest)) {
     ChunkPlan chunked = plan;
     if (plan.followCpus) chunked.workers = std::min(plan.workers, WorkersForCpus(UsableCpus()));
-    if (chunked.workers > 0) files.SkipTo(fileNumber, ChunkedScan(context, fileNumber, chunked).Run(from, dataEnd));
+    if (chunked.workers > 0)
+      files.SkipTo(fileNumber, ChunkedScan(context, fileNumber, chunked).Run(from, dataEnd));
   }
   ClassifyInOrder(context, fileNumber);
 }

@@ -21,7 +21,8 @@ namespace clogstat {
 struct ChunkPlan {
   std::size_t chunkSize = 0;
   int workers = 0;  // threads beside the scan's own, at most; none: record by record
-  std::uint64_t shortestRest = 0;  // a rest of the log up to this long (or a chunk) is read record by record
+  std::uint64_t shortestRest =
+      0;  // a rest of the log up to this long (or a chunk) is read record by record
   // Fewer workers where the run may use fewer CPUs, asked only when a rest
   // long enough for chunks is found: a run with little to read asks nothing.
   bool followCpus = false;

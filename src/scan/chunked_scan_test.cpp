@@ -71,7 +71,8 @@ struct Result {
 // scan, end of scan when the log ended.
 Result ScanOnce(MemoryBoard& board, const ChunkPlan& plan, bool withDisplay) {
   EveryThirdDisplay display;
-  Context context(Platform{board.faults, board.clock, board.streams, withDisplay ? &display : nullptr});
+  Context context(
+      Platform{board.faults, board.clock, board.streams, withDisplay ? &display : nullptr});
   context.board.workDir = "C:\\SF\\WORK";
   context.screen.ShowTitleScreen();
   LoadState(context);
@@ -140,32 +141,42 @@ TEST(ChunkedScan, EqualsTheScanRecordByRecord) {
   std::mt19937_64 random(20261224);
   for (std::uint64_t trial = 0; trial < 120; ++trial) {
     const int nodes = std::array{1, 2, 4}[trial % 3];
-    const auto generated = loggen::GenerateLog({.seed = 500 + trial,
-                                                .targetBytes = 2000 + random() % 60000,
-                                                .firstCaller = static_cast<std::uint32_t>(1 + random() % 5000),
-                                                .nodes = nodes});
+    const auto generated =
+        loggen::GenerateLog({.seed = 500 + trial,
+                             .targetBytes = 2000 + random() % 60000,
+                             .firstCaller = static_cast<std::uint32_t>(1 + random() % 5000),
+                             .nodes = nodes});
     std::string log = generated.bytes;
     switch (trial % 4) {
-      case 1: log = testing::WithHostileLines(log, random, 4 + static_cast<int>(random() % 60)); break;
-      case 2: log = WithHostileBytes(log, random); break;
-      default: break;
+      case 1:
+        log = testing::WithHostileLines(log, random, 4 + static_cast<int>(random() % 60));
+        break;
+      case 2:
+        log = WithHostileBytes(log, random);
+        break;
+      default:
+        break;
     }
     LogSetup setup;
     setup.log = log;
     setup.storedCounters = kStoredCounters[random() % std::size(kStoredCounters)];
     setup.display = random() % 2 == 0;
     switch (random() % 3) {
-      case 1: setup.earlierLog = EarlierPart(log, random); break;  // a proven position
-      case 2:  // a resume search for a caller of the log
-        setup.storedLastCaller = static_cast<single>(
-            generated.counts.slots[0] - static_cast<std::int64_t>(random() % 40));
+      case 1:
+        setup.earlierLog = EarlierPart(log, random);
+        break;  // a proven position
+      case 2:   // a resume search for a caller of the log
+        setup.storedLastCaller = static_cast<single>(generated.counts.slots[0] -
+                                                     static_cast<std::int64_t>(random() % 40));
         break;
-      default: break;
+      default:
+        break;
     }
-    const ChunkPlan plan{kChunkSizes[random() % std::size(kChunkSizes)], 1 + static_cast<int>(random() % 3)};
-    const std::string where = "trial " + std::to_string(trial) + ", nodes " + std::to_string(nodes) +
-                              ", chunks of " + std::to_string(plan.chunkSize) + " on " +
-                              std::to_string(plan.workers);
+    const ChunkPlan plan{kChunkSizes[random() % std::size(kChunkSizes)],
+                         1 + static_cast<int>(random() % 3)};
+    const std::string where =
+        "trial " + std::to_string(trial) + ", nodes " + std::to_string(nodes) + ", chunks of " +
+        std::to_string(plan.chunkSize) + " on " + std::to_string(plan.workers);
     ExpectSame(Scan(setup, kRecordByRecord), Scan(setup, plan), where);
   }
 }
@@ -179,7 +190,8 @@ TEST(ChunkedScan, FieldsAcrossChunkEndsAndAtTheirEdges) {
     const char* what;
     std::string lines;
   } cases[] = {
-      {"a quote open over many lines", "\"NEW USER, " + kSpan + "\r\nANSI\r\nCaller #9\r\n\"tail\r\n"},
+      {"a quote open over many lines",
+       "\"NEW USER, " + kSpan + "\r\nANSI\r\nCaller #9\r\n\"tail\r\n"},
       {"a quote never closed", "\"ANSI\r\nCaller #9\r\n"},
       {"lines joined by a line feed before the line end", "ANSI\n\r\nANSI\r\n"},
       {"a line longer than a text", "Downloaded " + std::string(40000, 'x') + "\r\n"},
@@ -187,7 +199,9 @@ TEST(ChunkedScan, FieldsAcrossChunkEndsAndAtTheirEdges) {
       {"blanks and tabs around fields", " \t ANSI , \tBulletin \t,  Door  \r\n"},
       {"fields of blanks only", "   ,\t,\r\n \r\n"},
       {"a comma at the end of a line", "ANSI,\r\n"},
-      {"a byte 26 ends the log", "ANSI\r\n\x1a" "ANSI\r\n"},
+      {"a byte 26 ends the log",
+       "ANSI\r\n\x1a"
+       "ANSI\r\n"},
   };
   const std::string log = loggen::GenerateLog({.seed = 11, .targetBytes = 30000, .nodes = 2}).bytes;
   for (const auto& c : cases) {
@@ -229,7 +243,8 @@ TEST(ChunkedScan, AFailingReadAnywhereIsNoEndOfTheLog) {
   const auto [end, reads] = scan(0);
   EXPECT_EQ(end, FailureCode::InputPastEndOfFile);
   ASSERT_GT(reads, 20);
-  for (int n = 1; n <= reads; ++n) EXPECT_EQ(scan(n).first, FailureCode::DeviceIoError) << "read " << n;
+  for (int n = 1; n <= reads; ++n)
+    EXPECT_EQ(scan(n).first, FailureCode::DeviceIoError) << "read " << n;
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ namespace {
 // RunTotals::speedCount. A speed divided by 100 equals a class's quotient
 // exactly when the speed is that class's: a single near these speeds lies
 // at least 2^-13 from the next one, far more than the division rounds.
-constexpr single kClassSpeeds[RunTotals::kSpeedClasses] = {1200, 2400, 4800, 9600, 12000, 14400, 16800};
+constexpr single kClassSpeeds[RunTotals::kSpeedClasses] = {1200,  2400,  4800, 9600,
+                                                           12000, 14400, 16800};
 
 // Text equality; a whole date is compared as one word.
 bool SameText(std::string_view a, std::string_view b) {

@@ -39,8 +39,8 @@ void CountConnections(CountTally& tally, std::string_view record, const FirstWin
     if (IsMarkerAt(record.data() + at)) count(at);
   }
   if (!window.more) return;
-  for (auto at = FindConnectionMarker(record, marker_window::kPositions); at != std::string_view::npos;
-       at = FindConnectionMarker(record, at + 1))
+  for (auto at = FindConnectionMarker(record, marker_window::kPositions);
+       at != std::string_view::npos; at = FindConnectionMarker(record, at + 1))
     count(at);
 }
 

@@ -18,7 +18,8 @@ std::uint64_t ExactOnes(single value) {
   int exponent = 0;
   std::frexp(value, &exponent);  // |value| is in [2^(exponent - 1), 2^exponent)
   // The significand as a whole number, and the place of its lowest bit.
-  const auto significand = static_cast<std::uint32_t>(std::fabs(std::ldexp(value, kSignificantBits - exponent)));
+  const auto significand =
+      static_cast<std::uint32_t>(std::fabs(std::ldexp(value, kSignificantBits - exponent)));
   const int lowest = exponent - kSignificantBits + std::countr_zero(significand);
   const int fractionBits = std::max(0, -lowest);
   const double limit = std::ldexp(1.0, kSignificantBits - fractionBits);

@@ -18,9 +18,10 @@ namespace clogstat {
 single AfterOnesSlowly(single value, std::uint64_t count);
 inline single AfterOnes(single value, std::uint64_t count) {
   constexpr double kExact = 16777216;  // 2^24: every whole number up to it is a single
-  if (count == 0) return value;  // a negative zero stays one
+  if (count == 0) return value;        // a negative zero stays one
   const double sum = static_cast<double>(value) + static_cast<double>(count);
-  if (sum <= kExact && value >= -kExact && value == std::floor(value)) return static_cast<single>(sum);
+  if (sum <= kExact && value >= -kExact && value == std::floor(value))
+    return static_cast<single>(sum);
   return AfterOnesSlowly(value, count);
 }
 

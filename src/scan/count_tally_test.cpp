@@ -31,15 +31,41 @@ void ExpectSame(single start, std::uint64_t count) {
 // sign (the even and the odd single there), fractions, the smallest and
 // largest singles, and the negative values that climb through zero.
 TEST(AfterOnes, EqualsOneAdditionAtATimeFromEveryKindOfStart) {
-  const single starts[] = {0, -0.0f, 1, 16777215, 16777216, 16777218, 16777220, 33554430, 33554432,
-                           33554436, -16777216, -16777218, -16777220, -33554432, -33554436, 0.5f,
-                           0.1f, -0.75f, 8388607.5f, 8388608.5f, -8388607.5f, 4194303.75f,
-                           1e-30f, -1e-30f, std::numeric_limits<single>::denorm_min(),
-                           std::numeric_limits<single>::max(), -std::numeric_limits<single>::max(),
-                           3.4e38f, 1e20f, -1e7f, 9.999999e6f, -5, 1.5e9f};
+  const single starts[] = {0,
+                           -0.0f,
+                           1,
+                           16777215,
+                           16777216,
+                           16777218,
+                           16777220,
+                           33554430,
+                           33554432,
+                           33554436,
+                           -16777216,
+                           -16777218,
+                           -16777220,
+                           -33554432,
+                           -33554436,
+                           0.5f,
+                           0.1f,
+                           -0.75f,
+                           8388607.5f,
+                           8388608.5f,
+                           -8388607.5f,
+                           4194303.75f,
+                           1e-30f,
+                           -1e-30f,
+                           std::numeric_limits<single>::denorm_min(),
+                           std::numeric_limits<single>::max(),
+                           -std::numeric_limits<single>::max(),
+                           3.4e38f,
+                           1e20f,
+                           -1e7f,
+                           9.999999e6f,
+                           -5,
+                           1.5e9f};
   for (const single start : starts)
-    for (const std::uint64_t count : {0u, 1u, 2u, 3u, 7u, 1000u, 65536u})
-      ExpectSame(start, count);
+    for (const std::uint64_t count : {0u, 1u, 2u, 3u, 7u, 1000u, 65536u}) ExpectSame(start, count);
 }
 
 // Runs long enough to reach the saturation from far below it.
@@ -57,7 +83,8 @@ TEST(AfterOnes, EqualsOneAdditionAtATimeFromRandomSingles) {
   for (int round = 0; round < 20000; ++round) {
     single start = std::bit_cast<single>(static_cast<std::uint32_t>(random()));
     if (!std::isfinite(start)) continue;
-    if (round % 3 == 0) start = std::ldexp(start, -std::ilogb(start) + static_cast<int>(random() % 27));
+    if (round % 3 == 0)
+      start = std::ldexp(start, -std::ilogb(start) + static_cast<int>(random() % 27));
     if (!std::isfinite(start)) continue;
     ExpectSame(start, random() % 3000);
   }

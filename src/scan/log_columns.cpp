@@ -14,7 +14,8 @@ namespace clogstat {
 // same place in every run.
 single LogColumnNumber(std::string_view column) {
   // Plain digits are a whole number below 10^15, far inside the single range.
-  if (const std::optional<double> plain = ParsePlainDigits(column)) return static_cast<single>(*plain);
+  if (const std::optional<double> plain = ParsePlainDigits(column))
+    return static_cast<single>(*plain);
   try {
     return ToSingle(ParseNumberGeneral(column));
   } catch (const RunFailure& failure) {
@@ -28,6 +29,8 @@ bool IsCallerRecord(std::string_view record) { return record.size() >= 8 && reco
 
 single CallerNumber(std::string_view record) { return LogColumnNumber(record, 9, 7); }
 
-single UnpaddedCallerNumber(std::string_view record) { return LogColumnNumber(LogColumn(record, 9, 7)); }
+single UnpaddedCallerNumber(std::string_view record) {
+  return LogColumnNumber(LogColumn(record, 9, 7));
+}
 
 }  // namespace clogstat

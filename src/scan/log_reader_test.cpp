@@ -152,17 +152,15 @@ struct TwoRuns {
 
 constexpr const char* kPositionFilePath = "C:\\SF\\WORK\\CLOGHIST.POS";
 
-std::string Blocks(const std::vector<int>& callers) {
-  return Log(callers).substr(kHeader.size());
-}
+std::string Blocks(const std::vector<int>& callers) { return Log(callers).substr(kHeader.size()); }
 
 void NoChange(MemoryFileSystem&) {}
 
 TEST(ScanCallersLog, ResumesWhereTheLastRunsReadingEnded) {
   const std::string twoNodes = Log({1, 3});
   const TwoRuns cases[] = {
-      {"callers logged off out of order (two nodes)", twoNodes, twoNodes + Blocks({2, 4}),
-       NoChange, "last=4 color=4"},
+      {"callers logged off out of order (two nodes)", twoNodes, twoNodes + Blocks({2, 4}), NoChange,
+       "last=4 color=4"},
       {"the same without the position file: the caller search skips caller 2", twoNodes,
        twoNodes + Blocks({2, 4}),
        [](MemoryFileSystem& files) { files.SetFile(kPositionFilePath, ""); }, "last=4 color=3"},
@@ -170,20 +168,17 @@ TEST(ScanCallersLog, ResumesWhereTheLastRunsReadingEnded) {
        twoNodes + "ANSI Color\r\n" + Blocks({2}), NoChange, "last=2 color=4"},
       {"the line feed of the last line end arrives later", twoNodes + "ANSI\r",
        twoNodes + "ANSI\r\nANSI\r\n", NoChange, "last=3 color=4"},
-      {"a damaged caller number no longer decides where to go on",
-       Log({1}) + "Caller #1E+99\r\n", Log({1}) + "Caller #1E+99\r\n" + Blocks({3}), NoChange,
-       "last=3 color=2"},
+      {"a damaged caller number no longer decides where to go on", Log({1}) + "Caller #1E+99\r\n",
+       Log({1}) + "Caller #1E+99\r\n" + Blocks({3}), NoChange, "last=3 color=2"},
       {"a state file edited by hand: the caller search", twoNodes, twoNodes + Blocks({2, 4}),
-       [](MemoryFileSystem& files) {
-         files.SetFile(testing::kStateFilePath, StateFile(2));
-       },
+       [](MemoryFileSystem& files) { files.SetFile(testing::kStateFilePath, StateFile(2)); },
        "last=4 color=3"},
       {"a state file reset by hand counts the whole log again", twoNodes, twoNodes + Blocks({2}),
        [](MemoryFileSystem& files) { files.SetFile(testing::kStateFilePath, StateFile(0)); },
        "last=2 color=3"},
       {"a rotated log: the caller search", twoNodes, Log({7, 8}), NoChange, "last=8 color=2"},
-      {"a log begun afresh at the same size: the caller search", Log({1, 3}), Log({4, 6}),
-       NoChange, "last=6 color=4"},
+      {"a log begun afresh at the same size: the caller search", Log({1, 3}), Log({4, 6}), NoChange,
+       "last=6 color=4"},
       {"a position before the end of the second record", kHeader, Log({1, 2}), NoChange,
        "last=2 color=2"},
       {"a run stopped between the state file and its position file", twoNodes,
@@ -192,8 +187,8 @@ TEST(ScanCallersLog, ResumesWhereTheLastRunsReadingEnded) {
          files.SetFile(testing::kStateFilePath, StateFile(3));  // what a later run saved
        },
        "last=4 color=1"},
-      {"a carriage return after a lone line feed joins two lines: no line end there", twoNodes +
-       "Uploaded X\n\r", twoNodes + "Uploaded X\n\rUploaded Y\r\n", NoChange,
+      {"a carriage return after a lone line feed joins two lines: no line end there",
+       twoNodes + "Uploaded X\n\r", twoNodes + "Uploaded X\n\rUploaded Y\r\n", NoChange,
        "last=3 color=2 uploads=1"},
       {"a byte 26 ends every reading at the same place", twoNodes + "\x1A" + Blocks({2}),
        twoNodes + "\x1A" + Blocks({2, 4}), NoChange, "last=3 color=2"},

@@ -6,7 +6,8 @@
 
 namespace clogstat {
 
-static_assert(marker_window::kReach <= kTextPadding, "a window past the record reads in its padding");
+static_assert(marker_window::kReach <= kTextPadding,
+              "a window past the record reads in its padding");
 
 std::size_t FindConnectionMarker(std::string_view record, std::size_t from) {
   using namespace marker_window;

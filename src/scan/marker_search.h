@@ -45,7 +45,9 @@ inline constexpr std::size_t kReach = kPositions + kSecondAt;
 inline std::uint64_t Candidates(const char* p) {
 #if defined(CLOGSTAT_SSE2)
   const auto part = [p](std::size_t at) -> std::uint64_t {
-    const auto load = [](const char* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+    const auto load = [](const char* q) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    };
     const __m128i first = _mm_cmpeq_epi8(load(p + at), _mm_set1_epi8('c'));
     const __m128i second = _mm_cmpeq_epi8(load(p + at + kSecondAt), _mm_set1_epi8('d'));
     return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_and_si128(first, second)));
@@ -81,7 +83,8 @@ inline std::uint64_t FirstPositions(std::size_t n) {
 
 // Where a marker fits in the record: positions 0 to this less 1.
 inline std::size_t MarkerPositions(std::string_view record) {
-  return KeptIf(record.size() >= kConnectionMarker.size(), record.size() - kConnectionMarker.size() + 1);
+  return KeptIf(record.size() >= kConnectionMarker.size(),
+                record.size() - kConnectionMarker.size() + 1);
 }
 
 }  // namespace marker_window
@@ -105,7 +108,8 @@ inline bool IsMarkerAt(const char* p) {
 // them. Those past the first window are found with FindConnectionMarker.
 struct FirstWindow {
   explicit FirstWindow(std::string_view record, std::uint64_t windowCandidates)
-      : candidates(windowCandidates & marker_window::FirstPositions(marker_window::MarkerPositions(record))),
+      : candidates(windowCandidates &
+                   marker_window::FirstPositions(marker_window::MarkerPositions(record))),
         more(marker_window::MarkerPositions(record) > marker_window::kPositions) {}
   // False when the record surely holds no marker: the common record.
   bool MayHoldMarker() const { return (candidates | more) != 0; }

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/faulty_file_system.h"
 #include "support/failure_of.h"
+#include "support/faulty_file_system.h"
 #include "support/memory_file_system.h"
 
 namespace clogstat {
@@ -32,17 +32,17 @@ TEST(PositionFile, AnyOtherFormProvesNothing) {
   const std::string old = "77\r\n00000001\r\n12345678\r\n";
   const std::string cases[] = {
       "",
-      "clogstat position 2\r\n12\r\n0badf00d\r\nffffffff\r\n",               // no old place
-      "clogstat position 1\r\n12\r\n0badf00d\r\n",                           // a line short
-      "clogstat position 1\r\n12\r\n0badf00d\r\nffffffff\r\n" + old,         // more after it
-      "clogstat position 3\r\n12\r\n0badf00d\r\nffffffff\r\n" + old,         // another version
+      "clogstat position 2\r\n12\r\n0badf00d\r\nffffffff\r\n",                  // no old place
+      "clogstat position 1\r\n12\r\n0badf00d\r\n",                              // a line short
+      "clogstat position 1\r\n12\r\n0badf00d\r\nffffffff\r\n" + old,            // more after it
+      "clogstat position 3\r\n12\r\n0badf00d\r\nffffffff\r\n" + old,            // another version
       "clogstat position 2\n12\n0badf00d\nffffffff\n77\n00000001\n12345678\n",  // LF only
-      "clogstat position 2\r\n012\r\n0badf00d\r\nffffffff\r\n" + old,        // a leading zero
+      "clogstat position 2\r\n012\r\n0badf00d\r\nffffffff\r\n" + old,           // a leading zero
       "clogstat position 2\r\n+12\r\n0badf00d\r\nffffffff\r\n" + old,
       "clogstat position 2\r\n 12\r\n0badf00d\r\nffffffff\r\n" + old,
       "clogstat position 2\r\n1234567890123456789\r\n0badf00d\r\nffffffff\r\n" + old,  // 19 digits
-      "clogstat position 2\r\n12\r\n0BADF00D\r\nffffffff\r\n" + old,         // upper case
-      "clogstat position 2\r\n12\r\nbadf00d\r\nffffffff\r\n" + old,          // 7 digits
+      "clogstat position 2\r\n12\r\n0BADF00D\r\nffffffff\r\n" + old,                   // upper case
+      "clogstat position 2\r\n12\r\nbadf00d\r\nffffffff\r\n" + old,                    // 7 digits
       "clogstat position 2\r\n12\r\n0badf00d\r\nffffffff\r\n77\r\n1\r\n12345678\r\n",
       "clogstat position 2\r\n12\r\n0badf00d\r\nffffffff\r\n" + old + "\r\n",  // more after it
       "clogstat position 2\r\n12\r\n0badf00d\r\nffffffff\r\n77\r\n00000001\r\n12345678",

@@ -57,7 +57,8 @@ struct Outcome {
 };
 constexpr std::array<Outcome, kTestCount + 1> MakeOutcomes() {
   std::array<Outcome, kTestCount + 1> outcomes{};
-  for (int i = 0; i < kTestCount; ++i) outcomes[i] = {kRecordTests[i].effect, kRecordTests[i].counter};
+  for (int i = 0; i < kTestCount; ++i)
+    outcomes[i] = {kRecordTests[i].effect, kRecordTests[i].counter};
   outcomes[kNoTest] = {Effect::ConnectionSearch, CountTally::kSpare};
   return outcomes;
 }
@@ -160,7 +161,8 @@ single ProcessedCount(single lastCaller, single startCaller) {
 void NoteCaller(Context& context, single caller) {
   single& lastCaller = context.totals.lastCaller;
   lastCaller = caller;
-  context.screen.ShowCurrentCaller(lastCaller, ProcessedCount(lastCaller, context.scan.startCaller));
+  context.screen.ShowCurrentCaller(lastCaller,
+                                   ProcessedCount(lastCaller, context.scan.startCaller));
 }
 
 // What the records tell beside the counts: in log order, lastCaller and
@@ -194,7 +196,8 @@ struct Apart {
 // that passed no test is looked at for a connection marker, and only one
 // whose first window may hold one, one in a caller's block, is searched.
 template <std::uint64_t (*kCandidates)(const char*), typename Notes>
-[[gnu::always_inline]] inline void Classify(Notes& notes, CountTally& tally, std::string_view record) {
+[[gnu::always_inline]] inline void Classify(Notes& notes, CountTally& tally,
+                                            std::string_view record) {
   const Outcome& outcome = OutcomeOf(record);
   if (outcome.effect == Effect::CallerLine) return notes.Caller(record);
   tally.Raise(outcome.slot);
@@ -220,16 +223,20 @@ class SettledTally {
 };
 
 template <std::uint64_t (*kCandidates)(const char*)>
-[[gnu::always_inline]] inline void ClassifyAll(Context& context, std::span<const PaddedText> records) {
+[[gnu::always_inline]] inline void ClassifyAll(Context& context,
+                                               std::span<const PaddedText> records) {
   SettledTally settled(context.totals);
   InLogOrder notes{context};
-  for (const PaddedText record : records) Classify<kCandidates>(notes, settled.tally, record.text());
+  for (const PaddedText record : records)
+    Classify<kCandidates>(notes, settled.tally, record.text());
 }
 
 template <std::uint64_t (*kCandidates)(const char*)>
-[[gnu::always_inline]] inline void ClassifyAllApart(ChunkOutcome& outcome, std::span<const PaddedText> records) {
+[[gnu::always_inline]] inline void ClassifyAllApart(ChunkOutcome& outcome,
+                                                    std::span<const PaddedText> records) {
   Apart notes{outcome};
-  for (const PaddedText record : records) Classify<kCandidates>(notes, outcome.tally, record.text());
+  for (const PaddedText record : records)
+    Classify<kCandidates>(notes, outcome.tally, record.text());
 }
 
 void ClassifyBaseline(Context& context, std::span<const PaddedText> records) {
@@ -247,7 +254,8 @@ using ApartClassification = void (*)(ChunkOutcome& outcome, std::span<const Padd
   ClassifyAll<marker_window::CandidatesAvx2>(context, records);
 }
 
-[[CLOGSTAT_AVX2]] void ClassifyApartAvx2(ChunkOutcome& outcome, std::span<const PaddedText> records) {
+[[CLOGSTAT_AVX2]] void ClassifyApartAvx2(ChunkOutcome& outcome,
+                                         std::span<const PaddedText> records) {
   ClassifyAllApart<marker_window::CandidatesAvx2>(outcome, records);
 }
 
@@ -290,7 +298,8 @@ void DropCoveredCallers(ChunkOutcome& outcome, single startCaller) {
     if (events[i].isDate) continue;
     const int caller = WholePrintedLength(events[i].caller);
     const int processed = WholePrintedLength(ProcessedCount(events[i].caller, startCaller));
-    covered[i] = caller > 0 && processed > 0 && caller <= laterCaller && processed <= laterProcessed;
+    covered[i] =
+        caller > 0 && processed > 0 && caller <= laterCaller && processed <= laterProcessed;
     laterCaller = std::max(laterCaller, caller);
     laterProcessed = std::max(laterProcessed, processed);
   }

@@ -43,7 +43,9 @@ std::string_view ModelText(std::string_view record, std::size_t column, std::siz
 void Raise(single& counter) { counter = static_cast<single>(counter + 1.0); }
 
 void ModelClassify(RunTotals& totals, Text& lastDate, std::string_view record) {
-  const auto begins = [&](std::string_view keyword) { return record.substr(0, keyword.size()) == keyword; };
+  const auto begins = [&](std::string_view keyword) {
+    return record.substr(0, keyword.size()) == keyword;
+  };
   if (begins("--------")) return;
   if (ModelText(record, 8, 1) == "#") {
     totals.lastCaller = ModelNumber(record, 9, 7);
@@ -72,13 +74,63 @@ void ModelClassify(RunTotals& totals, Text& lastDate, std::string_view record) {
 }
 
 std::string RandomRecord(std::mt19937& random) {
-  static const std::string kPieces[] = {
-      "called at ", "called at", "calle", "c", "d", " ", "\t", "#", "-", "--------", "Door", "Incor",
-      "NEW USER", "ANSI", "RIP Color", "LAKOTA", "Public", "Bulletin", "Downloaded", "Uploaded",
-      "Comment", "0", "1", "7", "12", "24", "2400", "9600", "14400", "16800", "120", "00", " 96",
-      ".", "E", "e", "D", "d", "%", "&", "&H", "+", "-", "!", "\n", "\r", std::string(1, '\0'),
-      "\xff", "x", "06-03-94", "Caller #", "1E+99", "9E+999", "1.5%", "40000%",
-      "Kim called at 10:00:00 on 06-03-94 (Node 2) Speed: ", "Kim called at 10:00:00 on 06-03-94 (Node 2) Speed:"};
+  static const std::string kPieces[] = {"called at ",
+                                        "called at",
+                                        "calle",
+                                        "c",
+                                        "d",
+                                        " ",
+                                        "\t",
+                                        "#",
+                                        "-",
+                                        "--------",
+                                        "Door",
+                                        "Incor",
+                                        "NEW USER",
+                                        "ANSI",
+                                        "RIP Color",
+                                        "LAKOTA",
+                                        "Public",
+                                        "Bulletin",
+                                        "Downloaded",
+                                        "Uploaded",
+                                        "Comment",
+                                        "0",
+                                        "1",
+                                        "7",
+                                        "12",
+                                        "24",
+                                        "2400",
+                                        "9600",
+                                        "14400",
+                                        "16800",
+                                        "120",
+                                        "00",
+                                        " 96",
+                                        ".",
+                                        "E",
+                                        "e",
+                                        "D",
+                                        "d",
+                                        "%",
+                                        "&",
+                                        "&H",
+                                        "+",
+                                        "-",
+                                        "!",
+                                        "\n",
+                                        "\r",
+                                        std::string(1, '\0'),
+                                        "\xff",
+                                        "x",
+                                        "06-03-94",
+                                        "Caller #",
+                                        "1E+99",
+                                        "9E+999",
+                                        "1.5%",
+                                        "40000%",
+                                        "Kim called at 10:00:00 on 06-03-94 (Node 2) Speed: ",
+                                        "Kim called at 10:00:00 on 06-03-94 (Node 2) Speed:"};
   std::string record;
   const std::size_t pieces = random() % 3 == 0 ? random() % 4 : random() % 24;
   for (std::size_t i = 0; i < pieces; ++i) record += kPieces[random() % std::size(kPieces)];
@@ -88,7 +140,8 @@ std::string RandomRecord(std::mt19937& random) {
 
 // Starts where the single's rounding matters: 2^24 and beyond, fractions.
 single RandomStart(std::mt19937& random) {
-  const single starts[] = {0, 5, 16777214, 16777215, 16777216, 16777218, 33554430, -16777218, 0.5f, 1e20f};
+  const single starts[] = {0,        5,        16777214,  16777215, 16777216,
+                           16777218, 33554430, -16777218, 0.5f,     1e20f};
   return starts[random() % std::size(starts)];
 }
 
@@ -105,7 +158,8 @@ TEST(ClassifyRecords, EveryWayEqualsTheModelOnRandomAndHostileRecords) {
     for (const std::string& text : texts) {
       starts.push_back(buffer.size());
       buffer += text;
-      while (buffer.size() < starts.back() + text.size() + kTextPadding) buffer += RandomRecord(random);
+      while (buffer.size() < starts.back() + text.size() + kTextPadding)
+        buffer += RandomRecord(random);
     }
     std::vector<PaddedText> records;
     for (std::size_t i = 0; i < count; ++i)
@@ -131,7 +185,8 @@ TEST(ClassifyRecords, EveryWayEqualsTheModelOnRandomAndHostileRecords) {
       const auto got = context.totals.Slots();
       const auto expected = model.Slots();
       for (int slot = 0; slot < RunTotals::kSlots; ++slot)
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(*got[slot]), std::bit_cast<std::uint32_t>(*expected[slot]))
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(*got[slot]),
+                  std::bit_cast<std::uint32_t>(*expected[slot]))
             << "way " << way << ", round " << round << ", slot " << slot << ": " << *got[slot]
             << " against " << *expected[slot];
       ASSERT_EQ(context.scan.lastDate, modelDate) << "way " << way << ", round " << round;

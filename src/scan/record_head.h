@@ -42,7 +42,8 @@ class RecordHead {
       words_[0] = Load(p);
       words_[1] = n == 8 ? 0 : Load(p + n - 8) >> (16 - n) * 8;
     } else {
-      for (std::size_t i = n; i-- > 0;) words_[0] = words_[0] << 8 | static_cast<unsigned char>(p[i]);
+      for (std::size_t i = n; i-- > 0;)
+        words_[0] = words_[0] << 8 | static_cast<unsigned char>(p[i]);
     }
   }
 

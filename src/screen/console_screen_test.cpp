@@ -280,7 +280,8 @@ TEST(ConsoleScreenDeferred, EveryScreenShownIsTheOneThatDrawingAtOnceGives) {
     return choices[std::uniform_int_distribution<std::size_t>(0, std::size(choices) - 1)(random)];
   };
   // Rising caller numbers, as in a scan, and values of every printed length.
-  const single numbers[] = {1041, 1042, 7, -1, 0, 99, 123456, 9999999, -9999999, 1e7f, 1.5f, 1.5e9f};
+  const single numbers[] = {1041,   1042,    7,        -1,   0,    99,
+                            123456, 9999999, -9999999, 1e7f, 1.5f, 1.5e9f};
   // A text too long for the date's room reaches the caller field.
   const char* dates[] = {"06-01-94", "7-4", "", "12-31-99", "1996-03-15 Friday"};
   const LocalTime times[] = {
@@ -293,7 +294,8 @@ TEST(ConsoleScreenDeferred, EveryScreenShownIsTheOneThatDrawingAtOnceGives) {
     caller = random() % 4 ? caller + 1 : pick(numbers);
     const single count = random() % 4 ? caller - 1000 : pick(numbers);
     const char* date = pick(dates);
-    const int row = 10 + static_cast<int>(random() % 15), column = 1 + static_cast<int>(random() % 80);
+    const int row = 10 + static_cast<int>(random() % 15),
+              column = 1 + static_cast<int>(random() % 80);
     const int foreground = random() % 2 ? 14 : 10;
     const int background = random() % 4 ? 9 : 1;
     if (kind == 1) clock.time = pick(times);

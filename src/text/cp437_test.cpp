@@ -86,17 +86,17 @@ TEST(Cp437, HoldsUtf8OnlyForValidSequencesOfTwoOrMoreBytes) {
   } cases[] = {
       {"Moonrake 515 (Node 1)", false},  // ASCII alone
       {"", false},
-      {"Caf\xC3\xA9", true},               // e acute, 2 bytes
-      {"\xE2\x96\xA0 Board", true},       // black square, 3 bytes
-      {"\xF0\x9F\x93\x9E BBS", true},    // telephone receiver, 4 bytes
-      {"Caf\x82", false},                 // code page 437 e acute
-      {"\xC9\xCD\xBB Board", false},      // code page 437 box corner and lines
-      {"Caf\xC3", false},                 // cut short
-      {"\xC0\xAF", false},                 // overlong slash
-      {"\xE0\x80\xAF", false},            // overlong, 3 bytes
-      {"\xED\xA0\x80", false},            // a surrogate
-      {"\xF4\x90\x80\x80", false},        // past U+10FFFF
-      {"\xC3\xA9\x82", false},            // valid, then a stray byte
+      {"Caf\xC3\xA9", true},           // e acute, 2 bytes
+      {"\xE2\x96\xA0 Board", true},    // black square, 3 bytes
+      {"\xF0\x9F\x93\x9E BBS", true},  // telephone receiver, 4 bytes
+      {"Caf\x82", false},              // code page 437 e acute
+      {"\xC9\xCD\xBB Board", false},   // code page 437 box corner and lines
+      {"Caf\xC3", false},              // cut short
+      {"\xC0\xAF", false},             // overlong slash
+      {"\xE0\x80\xAF", false},         // overlong, 3 bytes
+      {"\xED\xA0\x80", false},         // a surrogate
+      {"\xF4\x90\x80\x80", false},     // past U+10FFFF
+      {"\xC3\xA9\x82", false},         // valid, then a stray byte
   };
   for (const auto& c : cases) EXPECT_EQ(HoldsUtf8(c.text), c.utf8) << c.text;
 }

@@ -30,7 +30,8 @@ bool AskAvx2() {
 
 bool HaveAvx2() {
 #if defined(CLOGSTAT_X86_DISPATCH)
-  static const bool have = AskAvx2();  // the tests of features may run before the other constructors
+  static const bool have =
+      AskAvx2();  // the tests of features may run before the other constructors
   return have;
 #else
   return false;

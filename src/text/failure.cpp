@@ -33,7 +33,8 @@ constexpr std::array<std::pair<FailureCode, std::string_view>, 20> kFailureTable
 // names the file and line that raised the failure.
 std::uint32_t FileTag(std::string_view file) {
   std::uint32_t hash = 2166136261u;
-  for (char c : file.substr(file.rfind('/') + 1)) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  for (char c : file.substr(file.rfind('/') + 1))
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
   return (hash >> 16) ^ (hash & 0xFFFFu);
 }
 

@@ -115,12 +115,14 @@ Text FormatNumberGeneral(single value) {
 }
 
 Text FormatNumber(single value) {
-  if (const auto whole = SmallWholeNumber(value)) return WholeNumberText(SignOf(value), *whole, Form::Number);
+  if (const auto whole = SmallWholeNumber(value))
+    return WholeNumberText(SignOf(value), *whole, Form::Number);
   return FormatNumberGeneral(value);
 }
 
 Text FormatPrintedNumber(single value) {
-  if (const auto whole = SmallWholeNumber(value)) return WholeNumberText(SignOf(value), *whole, Form::Printed);
+  if (const auto whole = SmallWholeNumber(value))
+    return WholeNumberText(SignOf(value), *whole, Form::Printed);
   Text text = FormatNumberGeneral(value);
   text.push_back(' ');
   return text;

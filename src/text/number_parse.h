@@ -82,7 +82,8 @@ inline std::optional<std::uint32_t> ParseColumnDigits(const char* p, std::size_t
     }
   }
   // The digits moved up to the word's top, zeros below them, then summed in pairs.
-  std::uint64_t value = (word >> first * 8 & (~std::uint64_t{0} >> (8 - length) * 8)) << (8 - length) * 8;
+  std::uint64_t value = (word >> first * 8 & (~std::uint64_t{0} >> (8 - length) * 8))
+                        << (8 - length) * 8;
   value = (value & 0x0F0F0F0F0F0F0F0F) * 2561 >> 8;
   value = (value & 0x00FF00FF00FF00FF) * 6553601 >> 16;
   value = (value & 0x0000FFFF0000FFFF) * 42949672960001 >> 32;

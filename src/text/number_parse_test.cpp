@@ -231,21 +231,23 @@ TEST(ParseColumnDigits, GivesOnlyWhatParseNumberGivesAndTakesTheCommonForms) {
     const std::size_t size = random() % 8;
     char bytes[16];
     for (char& byte : bytes) byte = alphabet[random() % (sizeof alphabet - 1)];
-    if (round % 2) for (std::size_t i = 0; i < size; ++i) bytes[i] = random() % 3 ? '0' + random() % 10 : ' ';
+    if (round % 2)
+      for (std::size_t i = 0; i < size; ++i) bytes[i] = random() % 3 ? '0' + random() % 10 : ' ';
     const std::string_view column(bytes, size);
     const std::optional<std::uint32_t> fast = ParseColumnDigits(bytes, size);
     if (!fast) continue;
     ASSERT_EQ(static_cast<double>(*fast), ParseNumber(column)) << "[" << column << "]";
   }
   const std::pair<std::string_view, std::uint32_t> common[] = {
-      {"104127", 104127}, {"14400", 14400}, {" 2400", 2400}, {"2400 ", 2400}, {"300 b", 300},
-      {"1041  W", 1041},  {"9999999", 9999999}, {"0", 0},   {"  7", 7},       {"12,3", 12}};
+      {"104127", 104127}, {"14400", 14400},     {" 2400", 2400}, {"2400 ", 2400}, {"300 b", 300},
+      {"1041  W", 1041},  {"9999999", 9999999}, {"0", 0},        {"  7", 7},      {"12,3", 12}};
   for (const auto& [text, value] : common) {
     char bytes[16] = {};
     std::memcpy(bytes, text.data(), text.size());
     EXPECT_EQ(ParseColumnDigits(bytes, text.size()), value) << text;
   }
-  for (std::string_view left : {"", " ", "12 3", "1.5", "2E3", "24%", "&H96", "-5", "\t12", "12\t", "+7"}) {
+  for (std::string_view left :
+       {"", " ", "12 3", "1.5", "2E3", "24%", "&H96", "-5", "\t12", "12\t", "+7"}) {
     char bytes[16] = {};
     std::memcpy(bytes, left.data(), left.size());
     EXPECT_EQ(ParseColumnDigits(bytes, left.size()), std::nullopt) << left;

@@ -86,10 +86,11 @@ TEST(IncrementalRuns, RunsAtAnyByteOfAGrowingLogCountAsOneRunOverTheWhole) {
   for (std::uint64_t trial = 0; trial < 60; ++trial) {
     const int nodes = std::array{1, 2, 4}[trial % 3];
     const bool hostile = trial % 2 == 1;
-    const auto generated = loggen::GenerateLog({.seed = 1000 + trial,
-                                                .targetBytes = 3000 + random() % 30000,
-                                                .firstCaller = static_cast<std::uint32_t>(1 + random() % 3000),
-                                                .nodes = nodes});
+    const auto generated =
+        loggen::GenerateLog({.seed = 1000 + trial,
+                             .targetBytes = 3000 + random() % 30000,
+                             .firstCaller = static_cast<std::uint32_t>(1 + random() % 3000),
+                             .nodes = nodes});
     const std::string log =
         hostile ? testing::WithHostileLines(generated.bytes, random, 3) : generated.bytes;
     const int runsAtOnce = trial % 4 == 0 ? 4 : 1;

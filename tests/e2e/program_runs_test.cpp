@@ -249,9 +249,8 @@ TEST(ProgramRuns, APlaceNearTheEndOfTheFilePositionsIsAMismatch) {
   ASSERT_EQ(board.Run(), 0);
   const std::string place = *board.Read("SF/WORK/CLOGHIST.POS");
   const std::string stateCrc = place.substr(place.find("\r\n", 21) + 2).substr(10, 8);
-  board.Write("SF/WORK/CLOGHIST.POS",
-              "clogstat position 2\r\n922337203685477580\r\n00000000\r\n" + stateCrc +
-                  "\r\n0\r\n00000000\r\n00000000\r\n");
+  board.Write("SF/WORK/CLOGHIST.POS", "clogstat position 2\r\n922337203685477580\r\n00000000\r\n" +
+                                          stateCrc + "\r\n0\r\n00000000\r\n00000000\r\n");
   board.Write(kLog, Log({1, 2, 3}));
   EXPECT_EQ(board.Run(), 0) << board.errors;
   EXPECT_EQ(board.errors, "");

@@ -59,8 +59,8 @@ inline const std::vector<std::string> kHostileLines = {
 
 // What may end a log: a quote that is never closed, a last line without its
 // line end yet, or nothing unusual.
-inline const std::vector<std::string> kHostileEnds = {
-    "\"NEW USER application, completed\r\n", "Comment to Sysop entered", ""};
+inline const std::vector<std::string> kHostileEnds = {"\"NEW USER application, completed\r\n",
+                                                      "Comment to Sysop entered", ""};
 
 // The log with hostile lines put between its lines, after its first two,
 // about one in every `every` lines, and one of the hostile ends.

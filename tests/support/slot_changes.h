@@ -12,17 +12,25 @@
 namespace clogstat::testing {
 
 // The short name of each slot, in the state file's order.
-inline constexpr std::pair<Slot, const char*> kSlotNames[] = {
-    {Slot::LastCaller, "last"},          {Slot::Speed1200, "1200"},
-    {Slot::Speed2400, "2400"},           {Slot::Speed4800, "4800"},
-    {Slot::Speed9600, "9600"},           {Slot::Speed12000, "12000"},
-    {Slot::Speed14400, "14400"},         {Slot::Speed16800, "16800"},
-    {Slot::ReservedTotal, "reserved"},   {Slot::UsedColor, "color"},
-    {Slot::RipColor, "rip"},             {Slot::BulletinsRead, "bulletins"},
-    {Slot::LakotaQwk, "lakota"},         {Slot::CommentsToSysop, "comments"},
-    {Slot::FailedPassword, "passwords"}, {Slot::FilesDownloaded, "downloads"},
-    {Slot::FilesUploaded, "uploads"},    {Slot::DoorsUsed, "doors"},
-    {Slot::NewMembers, "new"}};
+inline constexpr std::pair<Slot, const char*> kSlotNames[] = {{Slot::LastCaller, "last"},
+                                                              {Slot::Speed1200, "1200"},
+                                                              {Slot::Speed2400, "2400"},
+                                                              {Slot::Speed4800, "4800"},
+                                                              {Slot::Speed9600, "9600"},
+                                                              {Slot::Speed12000, "12000"},
+                                                              {Slot::Speed14400, "14400"},
+                                                              {Slot::Speed16800, "16800"},
+                                                              {Slot::ReservedTotal, "reserved"},
+                                                              {Slot::UsedColor, "color"},
+                                                              {Slot::RipColor, "rip"},
+                                                              {Slot::BulletinsRead, "bulletins"},
+                                                              {Slot::LakotaQwk, "lakota"},
+                                                              {Slot::CommentsToSysop, "comments"},
+                                                              {Slot::FailedPassword, "passwords"},
+                                                              {Slot::FilesDownloaded, "downloads"},
+                                                              {Slot::FilesUploaded, "uploads"},
+                                                              {Slot::DoorsUsed, "doors"},
+                                                              {Slot::NewMembers, "new"}};
 
 constexpr bool NamesInSlotOrder() {
   if (std::size(kSlotNames) != RunTotals::kSlots) return false;

@@ -22,7 +22,8 @@ using loggen::GeneratorOptions;
 
 std::string SlotsLine(const loggen::ExpectedCounts& counts) {
   std::string line;
-  for (const auto value : counts.slots) line.append(line.empty() ? "" : " ").append(std::to_string(value));
+  for (const auto value : counts.slots)
+    line.append(line.empty() ? "" : " ").append(std::to_string(value));
   return line;
 }
 

@@ -78,8 +78,9 @@ void JudgeLink(const HostWay& way, const std::string& linkPath, uid_t owner,
   const std::string shown = linkPath + " is a link of another user's";
   if (way.links == Links::OwnersOnly)
     RaiseWithCause(FailureCode::PathFileAccessError,
-                   shown + ", which a copy does not follow: make the link as root or as the "
-                           "user clogstat runs as");
+                   shown +
+                       ", which a copy does not follow: make the link as root or as the "
+                       "user clogstat runs as");
   const std::string target = ResolvedTarget(ParentOf(linkPath), text);
   if (!target.empty() && LiesInside(target, way.insideRoots)) return;
   RaiseWithCause(FailureCode::PathFileAccessError,
@@ -188,9 +189,9 @@ WalkEnd WalkTo(const HostWay& way) {
 
 void RequireRegularOrNone(const WalkEnd& end) {
   if (!end.Exists() || S_ISREG(end.status.st_mode)) return;
-  RaiseWithCause(FailureCode::PathFileAccessError,
-                 end.Path() + " is " + TypeName(end.status.st_mode) +
-                     ", not a regular file, and is left alone");
+  RaiseWithCause(FailureCode::PathFileAccessError, end.Path() + " is " +
+                                                       TypeName(end.status.st_mode) +
+                                                       ", not a regular file, and is left alone");
 }
 
 }  // namespace clogstat

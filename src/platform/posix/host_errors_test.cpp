@@ -51,13 +51,17 @@ TEST(HostErrors, RealFailuresMapOntoTheFailureTable) {
     std::function<void()> operation;
     FailureCode failure;
   } cases[] = {
-      {"a missing file", [&] { OpenHostInput(WayFromHostRoot((dir / "none").string())); }, FailureCode::FileNotFound},
-      {"a file on the way", [&] { OpenHostInput(WayFromHostRoot(file + "/x")); }, FailureCode::PathNotFound},
+      {"a missing file", [&] { OpenHostInput(WayFromHostRoot((dir / "none").string())); },
+       FailureCode::FileNotFound},
+      {"a file on the way", [&] { OpenHostInput(WayFromHostRoot(file + "/x")); },
+       FailureCode::PathNotFound},
       {"a directory to read", [&] { OpenHostInput(WayFromHostRoot(dir.string())); },
        FailureCode::PathFileAccessError},
-      {"a directory to replace", [&] { OpenHostOutput(WayFromHostRoot(dir.string()), StaleTemporaries::Keep); },
+      {"a directory to replace",
+       [&] { OpenHostOutput(WayFromHostRoot(dir.string()), StaleTemporaries::Keep); },
        FailureCode::PathFileAccessError},
-      {"a name too long", [&] { OpenHostInput(WayFromHostRoot((dir / std::string(300, 'n')).string())); },
+      {"a name too long",
+       [&] { OpenHostInput(WayFromHostRoot((dir / std::string(300, 'n')).string())); },
        FailureCode::BadFileName},
       {"no free handle",
        [&] {

@@ -212,8 +212,8 @@ TEST_F(HostDrives, StaleTemporaryFilesGoOnlyUnderTheLock) {
   }
   EXPECT_EQ(Get("d/bbs/BULLET8.BBS"), "second");
   EXPECT_FALSE(fs::exists(Host("c/outside")));
-  std::vector<std::string> names = {"c", "c/SF", "c/SF/Work", "c/SF/Work/CLOGSTAT.LCK", "d",
-                                    "d/bbs", "d/bbs/BULLET8.BBS"};
+  std::vector<std::string> names = {"c", "c/SF",  "c/SF/Work",        "c/SF/Work/CLOGSTAT.LCK",
+                                    "d", "d/bbs", "d/bbs/BULLET8.BBS"};
   names.insert(names.end(), kept.begin(), kept.end());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(Names(), names);

@@ -151,8 +151,7 @@ void RemoveStaleTemporaries(const WalkEnd& target) {
     return;
   }
   while (const dirent* entry = readdir(listing))
-    if (IsTemporaryOf(entry->d_name, target.name))
-      unlinkat(target.folder.get(), entry->d_name, 0);
+    if (IsTemporaryOf(entry->d_name, target.name)) unlinkat(target.folder.get(), entry->d_name, 0);
   closedir(listing);
 }
 

@@ -1,5 +1,4 @@
 #include "platform/host_signals.h"
-#include "platform/posix/terminal_notes.h"
 
 #include <limits.h>
 #include <pthread.h>
@@ -13,6 +12,7 @@
 #include <string_view>
 
 #include "platform/escaped_exception.h"
+#include "platform/posix/terminal_notes.h"
 #include "platform/terminal_renderer.h"
 
 namespace clogstat {

@@ -2,7 +2,6 @@
 // then meets the signal or the lack of memory.
 
 #include "platform/host_signals.h"
-#include "platform/posix/terminal_notes.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -20,6 +19,7 @@
 
 #include "platform/file_system.h"
 #include "platform/host_files.h"
+#include "platform/posix/terminal_notes.h"
 #include "platform/terminal_renderer.h"
 #include "text/failure.h"
 

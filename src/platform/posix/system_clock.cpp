@@ -31,8 +31,13 @@ class SystemClock : public Clock {
     tm local{};
     localtime_r(&second, &local);
     second_ = second;
-    local_ = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-              local.tm_min,         local.tm_sec,     0,
+    local_ = {local.tm_year + 1900,
+              local.tm_mon + 1,
+              local.tm_mday,
+              local.tm_hour,
+              local.tm_min,
+              local.tm_sec,
+              0,
               static_cast<int>(local.tm_gmtoff / 60)};
   }
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "screen/console.h"
 #include "platform/host_platform.h"
+#include "screen/console.h"
 #include "support/fixed_clock.h"
 #include "support/terminal_emulator.h"
 

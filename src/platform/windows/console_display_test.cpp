@@ -78,7 +78,8 @@ PROCESS_INFORMATION StartProgram(const std::filesystem::path& driveC) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process))
     process.hProcess = nullptr;
   SetEnvironmentVariableW(L"CLOGSTAT_DRIVE_C", nullptr);
   return process;
@@ -107,8 +108,8 @@ class SysopConsole {
                              nullptr)) {
     if (!GetConsoleMode(console_, &mode_)) return;
     GetConsoleScreenBufferInfo(console_, &info_);
-    present_ = SetConsoleMode(console_, kSysopMode) &&
-               SetConsoleTextAttribute(console_, kSysopColours);
+    present_ =
+        SetConsoleMode(console_, kSysopMode) && SetConsoleTextAttribute(console_, kSysopColours);
   }
   ~SysopConsole() {
     SetConsoleMode(console_, mode_);
@@ -174,10 +175,9 @@ TEST(WindowsConsoleRun, CtrlCEndsTheRunWithStatus130) {
   SysopConsole console;
   if (!console.Present()) GTEST_SKIP() << "no console";
   TemporaryBoard board("clogstat-interrupted");
-  const HANDLE lock =
-      CreateFileW((board.Root() / "SF" / "WORK" / "CLOGSTAT.LCK").c_str(),
-                  GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                  OPEN_ALWAYS, 0, nullptr);
+  const HANDLE lock = CreateFileW((board.Root() / "SF" / "WORK" / "CLOGSTAT.LCK").c_str(),
+                                  GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_ALWAYS, 0, nullptr);
   ASSERT_NE(lock, INVALID_HANDLE_VALUE);
   OVERLAPPED whole{};
   ASSERT_TRUE(LockFileEx(lock, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole));

@@ -107,17 +107,24 @@ TEST_F(WindowsDrives, AFileHeldWithoutSharingIsASharingViolation) {
   const HANDLE held = CreateFileW(WideFromUtf8(identity).c_str(), GENERIC_READ, 0, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(FailureOf([&] { host_.OpenInput(identity, Links::InsideDrives); }), FailureCode::PermissionDenied);
+  EXPECT_EQ(FailureOf([&] { host_.OpenInput(identity, Links::InsideDrives); }),
+            FailureCode::PermissionDenied);
   CloseHandle(held);
-  EXPECT_EQ(ReadFully(*host_.OpenInput(identity, Links::InsideDrives), 0, std::string(8, '\0').data(), 8), 3u);
+  EXPECT_EQ(
+      ReadFully(*host_.OpenInput(identity, Links::InsideDrives), 0, std::string(8, '\0').data(), 8),
+      3u);
 }
 
 TEST_F(WindowsDrives, OnlyADiskFileIsRead) {
-  EXPECT_EQ(FailureOf([&] { host_.OpenInput(host_.Resolve(Dos("SF\\WORK")), Links::InsideDrives); }),
-            FailureCode::PathFileAccessError);
-  EXPECT_EQ(FailureOf([&] { host_.OpenInput(host_.Resolve(Dos("SF\\WORK\\NUL")), Links::InsideDrives); }),
-            FailureCode::PathFileAccessError);
-  EXPECT_EQ(FailureOf([&] { host_.OpenInput(host_.Resolve(Dos("SF\\WORK\\NONE.DAT")), Links::InsideDrives); }),
+  EXPECT_EQ(
+      FailureOf([&] { host_.OpenInput(host_.Resolve(Dos("SF\\WORK")), Links::InsideDrives); }),
+      FailureCode::PathFileAccessError);
+  EXPECT_EQ(
+      FailureOf([&] { host_.OpenInput(host_.Resolve(Dos("SF\\WORK\\NUL")), Links::InsideDrives); }),
+      FailureCode::PathFileAccessError);
+  EXPECT_EQ(FailureOf([&] {
+              host_.OpenInput(host_.Resolve(Dos("SF\\WORK\\NONE.DAT")), Links::InsideDrives);
+            }),
             FailureCode::FileNotFound);
 }
 

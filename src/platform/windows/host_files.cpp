@@ -140,8 +140,8 @@ std::wstring FollowLink(const std::wstring& path) {
                                            static_cast<DWORD>(followed.size()), VOLUME_NAME_DOS);
   if (length >= followed.size()) {
     followed.resize(length);
-    length = GetFinalPathNameByHandleW(handle, followed.data(),
-                                       static_cast<DWORD>(followed.size()), VOLUME_NAME_DOS);
+    length = GetFinalPathNameByHandleW(handle, followed.data(), static_cast<DWORD>(followed.size()),
+                                       VOLUME_NAME_DOS);
   }
   const DWORD error = GetLastError();
   CloseHandle(handle);
@@ -179,8 +179,8 @@ void RemoveStaleTemporaries(const std::wstring& target) {
   const std::string name = Utf8FromWide(target.substr(NameStart(target)));
   const std::wstring pattern = target + WideFromUtf8(kTemporaryInfix) + L"*";
   WIN32_FIND_DATAW found{};
-  const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
-                                         FindExSearchNameMatch, nullptr, 0);
+  const HANDLE search =
+      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     if (IsTemporaryOf(Utf8FromWide(found.cFileName), name))
@@ -225,8 +225,8 @@ NewTemporary CreateTemporary(const std::wstring& target) {
 }  // namespace
 
 std::unique_ptr<InputFile> OpenHostInput(const HostWay& way) {
-  const HANDLE handle = CreateFileW(WideFromUtf8(way.path).c_str(), GENERIC_READ, kShareAll, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = CreateFileW(WideFromUtf8(way.path).c_str(), GENERIC_READ, kShareAll,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
   auto file = std::make_unique<HostInputFile>(handle);
   if (!IsDiskFile(handle)) Raise(FailureCode::PathFileAccessError);

@@ -4,7 +4,6 @@
 #include <thread>
 
 #include "platform/host_files.h"
-
 #include "platform/windows/wide_text.h"
 #include "text/failure.h"
 

@@ -93,7 +93,8 @@ std::string UnmappedDriveRoot(char drive, const std::string&) { return {drive, '
 std::string RootFrom(const std::string& directory, const std::string& workingDirectory) {
   const std::wstring wide = WideFromUtf8(directory);
   std::wstring full(GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr), L'\0');
-  const DWORD length = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  const DWORD length =
+      GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
   if (length == 0 || length >= full.size()) return JoinHostPath(workingDirectory, directory);
   full.resize(length);
   std::string root = Utf8FromWide(full);

@@ -56,8 +56,8 @@ void LeaveHostSane() {
     if (slot.live) DeleteFileW(slot.path);
   if (consoleNoted) {
     DWORD written = 0;
-    WriteConsoleW(consoleBefore.output, kWideRestore.data(), static_cast<DWORD>(kWideRestore.size()),
-                  &written, nullptr);
+    WriteConsoleW(consoleBefore.output, kWideRestore.data(),
+                  static_cast<DWORD>(kWideRestore.size()), &written, nullptr);
     SetConsoleMode(consoleBefore.output, consoleBefore.mode);
     SetConsoleTextAttribute(consoleBefore.output, consoleBefore.attributes);
   }

@@ -16,7 +16,8 @@ int OffsetMinutes(const SYSTEMTIME& universal, const SYSTEMTIME& local) {
   FILETIME l;
   if (!SystemTimeToFileTime(&universal, &u) || !SystemTimeToFileTime(&local, &l)) return 0;
   const auto ticks = [](const FILETIME& t) {
-    return static_cast<long long>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+    return static_cast<long long>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) |
+                                  t.dwLowDateTime);
   };
   constexpr long long kTicksPerMinute = 60LL * kTicksPerSecond;
   const long long difference = ticks(l) - ticks(u);
@@ -32,7 +33,8 @@ class SystemClock : public Clock {
   LocalTime Now() override {
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
-    const std::uint64_t ticks = (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    const std::uint64_t ticks =
+        (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
     if (ticks / kTicksPerSecond != second_) Split(now, ticks / kTicksPerSecond);
     LocalTime time = local_;
     time.hundredths = static_cast<int>(ticks % kTicksPerSecond / kTicksPerHundredth);
@@ -47,8 +49,8 @@ class SystemClock : public Clock {
         !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local))
       GetLocalTime(&local);
     second_ = second;
-    local_ = {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond, 0,
-              OffsetMinutes(universal, local)};
+    local_ = {local.wYear,   local.wMonth,  local.wDay, local.wHour,
+              local.wMinute, local.wSecond, 0,          OffsetMinutes(universal, local)};
   }
 
   std::uint64_t second_ = 0;

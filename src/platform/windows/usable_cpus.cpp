@@ -1,9 +1,9 @@
+#include "platform/usable_cpus.h"
+
 #include <windows.h>
 
 #include <bit>
 #include <cstdint>
-
-#include "platform/usable_cpus.h"
 
 namespace clogstat {
 
