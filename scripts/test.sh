@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the suite built with g++, the same
+# Checks the format of the C++ files, builds everything and runs every
+# test: the suite built with g++, the same
 # suite under AddressSanitizer and UBSan (clang), then a short fuzzing pass
 # of each target (CLOGSTAT_FUZZ_SECONDS each, default 15). Prints one line
 # per stage, the output of whatever failed, and a last line that says
@@ -56,6 +57,9 @@ run_suite() {  # what, build folder, log, assignments...
   echo "$what: FAILED ${names:-(no test ran)} (all of it in $log)"
   failed+=("$what: ${names:-no test ran}")
 }
+
+# Every C++ file as the checked-in .clang-format has it.
+build_step "format" "$logs/format.log" scripts/check-format.sh
 
 # The g++ build, with warnings as errors.
 build_step "g++ build" "$logs/build.log" scripts/build.sh &&
