@@ -22,7 +22,8 @@ struct Span {
 using ColorLine = std::vector<Span>;
 
 Text HeaderText(const BulletinSheet& sheet) {
-  return Text(21, ' ') + sheet.boardName + " from " + sheet.fromDate + " to " + sheet.toDate;
+  return Text(kBulletinIndent) + sheet.boardName + " from " + sheet.fromDate + " to " +
+         sheet.toDate;
 }
 
 Text RowText(const SheetRow& row) {

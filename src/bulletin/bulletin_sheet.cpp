@@ -8,8 +8,6 @@
 namespace clogstat {
 namespace {
 
-constexpr std::string_view kIndent = "                     ";  // 21 blanks
-
 // Today's date as mm-dd-yy, only when the scan found no last date.
 void DefaultLastDate(Context& context) {
   if (!context.scan.lastDate.empty()) return;
@@ -22,7 +20,7 @@ void DefaultLastDate(Context& context) {
 // The last character of label i stands above bar cell 10 x i; a label that
 // has two characters takes the place of the dash before it. 74 characters.
 Text AxisLine(const GraphScale& scale) {
-  Text axis(kIndent);
+  Text axis(kBulletinIndent);
   for (int i = 0; i < 3; ++i) axis.append("---------").append(scale.labels[i]);
   axis.append("--------").append(scale.wideLabel4 ? "" : "-").append(scale.labels[3]);
   axis.append("--------").append(scale.wideLabel5 ? "" : "-").append(scale.labels[4]);

@@ -13,6 +13,10 @@
 
 namespace clogstat {
 
+// The blanks before the header and the axis.
+inline constexpr std::string_view kBulletinIndent = "                     ";  // 21
+static_assert(kBulletinIndent.size() == 21);
+
 // One step of the row colour cycle: its ANSI sequence and the colour of the
 // 16-colour palette it shows (0 to 15, bright from 8 on).
 struct RowColor {

@@ -45,7 +45,6 @@ std::optional<std::string> IdentityOfBoardFile(FileSystem& fileSystem, std::stri
 
 void WriteCopy(FileSystem& fileSystem, const std::string& hostPath, const std::string& bytes) {
   try {
-    fileSystem.CopyIdentity(hostPath);  // "Path not found" for a missing folder, as on a drive
     const auto file = fileSystem.OpenCopy(hostPath);
     file->Write(bytes.data(), bytes.size());
     file->Commit();

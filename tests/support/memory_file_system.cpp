@@ -157,7 +157,7 @@ std::unique_ptr<OutputFile> MemoryFileSystem::OpenOutput(const std::string& iden
   if (node != nullptr && node->kind == NodeKind::Directory) RaiseHostError(EISDIR);
   if (node != nullptr && node->readOnly) RaiseHostError(EACCES);
   const Node* parent = Find(ParentPath(identity));
-  if (parent == nullptr || parent->kind != NodeKind::Directory) RaiseHostError(ENOENT);
+  if (parent == nullptr || parent->kind != NodeKind::Directory) Raise(FailureCode::PathNotFound);
   if (parent->readOnly && node == nullptr) RaiseHostError(EACCES);
   if (!heldLocks_.empty()) RemoveTemporariesOf(identity);
   std::string temporary = identity + std::string(kTemporaryInfix) + NextTag();
