@@ -41,14 +41,6 @@ void PushComponents(std::deque<std::string>& names, std::string_view path) {
   names.insert(names.begin(), found.begin(), found.end());
 }
 
-std::string HostRealPath(const std::string& path) {
-  char* real = realpath(path.c_str(), nullptr);
-  if (real == nullptr) return {};
-  std::string resolved = real;
-  std::free(real);
-  return resolved;
-}
-
 // The path a link's text leads to with every link followed; for a target
 // that does not exist yet, its folder's so and its name. Empty when even
 // its folder is missing.
@@ -133,6 +125,14 @@ Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
   return *this;
 }
 
+std::string HostRealPath(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) return {};
+  std::string resolved = real;
+  std::free(real);
+  return resolved;
+}
+
 std::string WalkEnd::Path() const { return Joined(folderPath, name); }
 
 WalkEnd WalkTo(const HostWay& way) {
@@ -187,11 +187,14 @@ WalkEnd WalkTo(const HostWay& way) {
   RaiseHostError(EISDIR);
 }
 
-void RequireRegularOrNone(const WalkEnd& end) {
-  if (!end.Exists() || S_ISREG(end.status.st_mode)) return;
-  RaiseWithCause(FailureCode::PathFileAccessError, end.Path() + " is " +
-                                                       TypeName(end.status.st_mode) +
+void RequireRegularFile(const std::string& path, const struct stat& status) {
+  if (S_ISREG(status.st_mode)) return;
+  RaiseWithCause(FailureCode::PathFileAccessError, path + " is " + TypeName(status.st_mode) +
                                                        ", not a regular file, and is left alone");
+}
+
+void RequireRegularOrNone(const WalkEnd& end) {
+  if (end.Exists()) RequireRegularFile(end.Path(), end.status);
 }
 
 }  // namespace clogstat

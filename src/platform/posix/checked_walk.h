@@ -49,8 +49,14 @@ struct WalkEnd {
 // way that is missing or a file stops with "Path not found".
 WalkEnd WalkTo(const HostWay& way);
 
-// "Path/File access error", with its cause, unless the end is a regular
-// file or no file.
+// The path with every link on it followed; empty when that fails (errno
+// tells why).
+std::string HostRealPath(const std::string& path);
+
+// "Path/File access error", with a cause that names the path and what it
+// is, unless the status is a regular file's; the same for the end of a way,
+// unless no file has its name yet.
+void RequireRegularFile(const std::string& path, const struct stat& status);
 void RequireRegularOrNone(const WalkEnd& end);
 
 }  // namespace clogstat

@@ -85,11 +85,7 @@ Descriptor OpenLockFile(const WalkEnd& end) {
   Descriptor held(fd);
   struct stat status;
   if (fstat(fd, &status) != 0) RaiseUnlocked("opened", errno);
-  WalkEnd opened;
-  opened.folderPath = end.folderPath;
-  opened.name = end.name;
-  opened.status = status;
-  RequireRegularOrNone(opened);
+  RequireRegularFile(end.Path(), status);
   return held;
 }
 

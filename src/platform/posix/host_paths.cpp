@@ -10,6 +10,7 @@
 
 #include "platform/entry_choice.h"
 #include "platform/host_errors.h"
+#include "platform/posix/checked_walk.h"
 #include "text/failure.h"
 
 namespace clogstat {
@@ -78,11 +79,8 @@ bool IsHostDirectory(const std::string& path) {
 }
 
 std::string ResolvedHostPath(const std::string& path) {
-  char* real = realpath(path.c_str(), nullptr);
-  if (real == nullptr) return path;
-  std::string resolved = real;
-  std::free(real);
-  return resolved;
+  std::string resolved = HostRealPath(path);
+  return resolved.empty() ? path : resolved;
 }
 
 }  // namespace clogstat
