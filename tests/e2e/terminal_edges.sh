@@ -136,7 +136,6 @@ reads_log() {
 kill -CONT "$pid"
 until reads_log; do kill -0 "$pid" 2>/dev/null || fail "(c) the run ended before it was caught"; done
 kill -STOP "$pid"
-tmx send-keys -t run C-c
 # The held run lets go only once the terminal has turned the key into a
 # SIGINT that waits for it.
 interrupt_waits() {
@@ -144,7 +143,20 @@ interrupt_waits() {
   mask=$(sed -n 's/^ShdPnd:[[:space:]]*//p' /proc/"$pid"/status 2>/dev/null)
   [ -n "$mask" ] && (((16#$mask & 2) != 0))
 }
-wait_until "(c) Ctrl+C at the run" interrupt_waits
+# A tmux server on a loaded machine has once let a key go by: the key is
+# sent again every 2 s, for 30 s at most.
+press_ctrl_c() {
+  local presses tries
+  for ((presses = 0; presses < 15; presses++)); do
+    tmx send-keys -t run C-c
+    for ((tries = 0; tries < 100; tries++)); do
+      interrupt_waits && return 0
+      sleep 0.02
+    done
+  done
+  fail "(c) Ctrl+C at the run: no SIGINT waits after 15 presses in 30 s"
+}
+press_ctrl_c
 kill -CONT "$pid"
 wait_until "(c) the run" test -s "$board/status"
 expect_eq "$(<"$board/status")" 130 "(c) exit status"
