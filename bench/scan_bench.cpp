@@ -30,7 +30,7 @@ class NoStreams : public StandardStreams {
   void WriteOutput(std::string_view) override {}
   void WriteWarning(std::string_view) override {}
   bool Interactive() override { return false; }
-  bool ErrorsOnTerminal() override { return false; }
+  bool ErrorIsTerminal() override { return false; }
   void Pause() override {}
 };
 

@@ -75,10 +75,11 @@ build_step "ASan/UBSan build" "$logs/build-asan.log" bash -c \
     ASAN_OPTIONS=detect_leaks=1:exitcode=86 UBSAN_OPTIONS=print_stacktrace=1:exitcode=86
 
 # The plain loops that a processor without SSE2 or AVX2 runs, built without
-# the vector ones and tested here.
+# the vector ones and tested here; the benchmarks are built with them, so
+# that they keep up with the code.
 build_step "scalar build" "$logs/build-scalar.log" bash -c \
   'cmake -S . -B build-scalar -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-     -DCLOGSTAT_SCALAR=ON -DCLOGSTAT_WERROR=ON && ninja -C build-scalar' &&
+     -DCLOGSTAT_SCALAR=ON -DCLOGSTAT_BENCH=ON -DCLOGSTAT_WERROR=ON && ninja -C build-scalar' &&
   run_suite "scalar suite" build-scalar "$logs/suite-scalar.log"
 
 # The fuzz targets: the corpus replayed, then fuzzed briefly.
