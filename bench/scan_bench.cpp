@@ -11,6 +11,7 @@
 #include "files/file_table.h"
 #include "loggen/log_generator.h"
 #include "run/context.h"
+#include "scan/chunk_classifier.h"
 #include "scan/log_reader.h"
 #include "scan/record_classifier.h"
 #include "support/memory_file_system.h"
@@ -85,6 +86,33 @@ void BM_ClassifyRecords(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * log.size()));
 }
 BENCHMARK(BM_ClassifyRecords)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A worker's part of a first run: the log in chunks of 256 KiB, each cut
+// after its last line end, classified apart and its covered callers left
+// out, by every way this processor allows.
+void BM_ClassifyChunks(benchmark::State& state) {
+  const std::vector<ChunkClassification> ways = ChunkClassifications();
+  const auto way = static_cast<std::size_t>(state.range(0));
+  if (way >= ways.size()) return state.SkipWithError("not on this processor");
+  constexpr std::size_t kChunk = 256 * 1024;
+  std::vector<std::string> chunks;
+  for (std::size_t at = 0; at < Log().size();) {
+    const std::size_t end = Log().rfind("\r\n", std::min(at + kChunk, Log().size()) - 2) + 2;
+    chunks.push_back(Log().substr(at, end - at) + std::string(kChunkSlack, '\0'));
+    at = end;
+  }
+  ChunkOutcome outcome;
+  for (auto _ : state)
+    for (const std::string& chunk : chunks) {
+      outcome.Clear();
+      if (!ways[way](chunk, chunk.size() - kChunkSlack, outcome))
+        return state.SkipWithError("a chunk was refused");
+      DropCoveredCallers(outcome, 1);
+    }
+  benchmark::DoNotOptimize(outcome.tally);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Log().size()));
+}
+BENCHMARK(BM_ClassifyChunks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace clogstat

@@ -38,6 +38,8 @@ class FieldReader {
   // stays valid until the next read. "Input past end of file" when only
   // blanks remain. A failing read of the file raises its failure.
   const Text& ReadText();
+  // The file read, for reads apart from the fields.
+  InputFile& File() const { return *file_; }
   // The same field, without a copy where it lies whole in the block; valid
   // until the next read.
   PaddedText ReadTextView();

@@ -213,6 +213,20 @@ std::uint64_t FileTable::DataEnd(int fileNumber) {
   return OnFile(fileSystem_, entry.path(), [&] { return entry.OpenReader().DataEnd(); });
 }
 
+std::size_t BytesApart::ReadInto(std::uint64_t position, char* buffer, std::size_t size) const {
+  try {
+    return ReadFully(*file_, position, buffer, size);
+  } catch (RunFailure& failure) {
+    failure.NameFile(path_, hostPath_);
+    throw;
+  }
+}
+
+BytesApart FileTable::ReadsApart(int fileNumber) {
+  FileEntry& entry = Entry(fileNumber);
+  return {entry.OpenReader().File(), entry.path(), fileSystem_.HostPath(entry.path())};
+}
+
 FileEntry& FileTable::Entry(int fileNumber) const {
   if (!IsFileNumber(fileNumber) || !entries_[fileNumber]) Raise(FailureCode::BadFileNameOrNumber);
   return *entries_[fileNumber];

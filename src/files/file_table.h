@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "files/padded_text.h"
 #include "files/whole_lines.h"
@@ -22,6 +23,23 @@
 namespace clogstat {
 
 class FileEntry;
+
+// Reads an entry's bytes at any position, on any thread, apart from the
+// entry's reader and while the entry stays open. A failing read raises its
+// failure with the file named, as the table's own reads do.
+class BytesApart {
+ public:
+  std::size_t ReadInto(std::uint64_t position, char* buffer, std::size_t size) const;
+
+ private:
+  friend class FileTable;
+  BytesApart(InputFile& file, std::string path, std::string hostPath)
+      : file_(&file), path_(std::move(path)), hostPath_(std::move(hostPath)) {}
+
+  InputFile* file_;
+  std::string path_;
+  std::string hostPath_;
+};
 
 // How a file is opened for reading: all of it or its whole lines, which
 // links on the way are followed, and whether a line feed alone ends a line.
@@ -100,6 +118,8 @@ class FileTable {
   // lines', for an entry open for them).
   std::size_t ReadBytesInto(int fileNumber, std::uint64_t position, char* buffer, std::size_t size);
   std::uint64_t DataEnd(int fileNumber);
+  // The entry's bytes for reading apart from it.
+  BytesApart ReadsApart(int fileNumber);
 
  private:
   // The open entry of the number ("Bad file name or number").

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/usable_cpus.h"
@@ -30,6 +31,9 @@ constexpr int kChunksPerThread = 2;
 // Records are read a few dozen at a time, in one pass of the reader over
 // its buffer, and classified in their order.
 constexpr std::size_t kRecordsAtOnce = 64;
+// The last bytes of a chunk, which the scan's thread reads to find where
+// the chunk is cut: a sixteenth of it, at most 4 KiB.
+constexpr std::size_t kMostCutWindow = 4096;
 
 // Record by record to the end of the data, which raises.
 [[noreturn]] void ClassifyInOrder(Context& context, int fileNumber) {
@@ -61,6 +65,7 @@ struct Chunk {
   std::uint64_t start = 0;
   std::size_t size = 0;     // up to the last line end among the bytes read
   std::size_t read = 0;     // the bytes read from start
+  std::size_t apart = 0;    // the first bytes, left to the thread that classifies the chunk
   bool cut = false;         // a line end was among them
   bool classified = false;  // all of its records apart
   std::exception_ptr failure;
@@ -72,7 +77,8 @@ struct Chunk {
 // takes them back in the same order.
 class ChunkWorkers {
  public:
-  ChunkWorkers(int workers, std::size_t chunkSize, single startCaller) : startCaller_(startCaller) {
+  ChunkWorkers(int workers, std::size_t chunkSize, single startCaller, BytesApart reads)
+      : startCaller_(startCaller), reads_(std::move(reads)) {
     for (int i = 0; i < kChunksPerThread * (workers + 1); ++i)
       chunks_.push_back(std::make_unique<Chunk>(chunkSize));
     for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
@@ -158,9 +164,14 @@ class ChunkWorkers {
     return chunk;
   }
 
+  // A chunk whose first bytes come short (the log was cut meanwhile) is
+  // read record by record, as the reader then finds it.
   void Classify(Chunk& chunk) const {
     chunk.outcome.Clear();
     try {
+      if (chunk.apart != 0 &&
+          reads_.ReadInto(chunk.start, chunk.bytes.get(), chunk.apart) != chunk.apart)
+        return;
       chunk.classified =
           ClassifyChunk({chunk.bytes.get(), chunk.size + kChunkSlack}, chunk.size, chunk.outcome);
       if (chunk.classified) DropCoveredCallers(chunk.outcome, startCaller_);
@@ -170,6 +181,7 @@ class ChunkWorkers {
   }
 
   single startCaller_;  // for the processed counts the panel shows
+  BytesApart reads_;
   std::vector<std::unique_ptr<Chunk>> chunks_;
   std::vector<std::thread> threads_;
   std::mutex mutex_;
@@ -179,8 +191,18 @@ class ChunkWorkers {
   bool stopping_ = false;
 };
 
-// Reads the chunk's bytes from the position and cuts them after their last
-// line end (a carriage return and line feed).
+// The offset just after the last line end (a carriage return and line
+// feed) among the bytes; 0 when there is none.
+std::size_t AfterLastLineEnd(const char* bytes, std::size_t size) {
+  while (size >= 2 && !(bytes[size - 1] == '\n' && bytes[size - 2] == '\r')) --size;
+  return size >= 2 ? size : 0;
+}
+
+// Reads the chunk's last bytes from the position on and cuts them after
+// their last line end; the bytes before them are left to the thread that
+// classifies the chunk, so that they are read into its own cache and beside
+// the other threads' reads. A chunk with no line end among its last bytes
+// is read here whole and cut after its last line end.
 void ReadChunk(Context& context, int fileNumber, Chunk& chunk, std::uint64_t start,
                std::uint64_t dataEnd) {
   chunk.start = start;
@@ -189,12 +211,25 @@ void ReadChunk(Context& context, int fileNumber, Chunk& chunk, std::uint64_t sta
   const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.room, dataEnd - start));
   if (!chunk.bytes) chunk.bytes.reset(new char[chunk.room + kChunkSlack]);
   char* bytes = chunk.bytes.get();
+  std::memset(bytes + want, 0, kChunkSlack);
+  const std::size_t window = std::min(kMostCutWindow, chunk.room / 16);
+  if (want > window && window >= 2) {
+    const std::size_t head = want - window;
+    if (context.files.ReadBytesInto(fileNumber, start + head, bytes + head, window) == window) {
+      if (const std::size_t cut = AfterLastLineEnd(bytes + head, window)) {
+        chunk.read = want;
+        chunk.apart = head;
+        chunk.cut = true;
+        chunk.size = head + cut;
+        return;
+      }
+    }
+  }
+  chunk.apart = 0;
   chunk.read = context.files.ReadBytesInto(fileNumber, start, bytes, want);
   std::memset(bytes + chunk.read, 0, kChunkSlack);
-  std::size_t size = chunk.read;
-  while (size >= 2 && !(bytes[size - 1] == '\n' && bytes[size - 2] == '\r')) --size;
-  chunk.cut = size >= 2;
-  chunk.size = chunk.cut ? size : 0;
+  chunk.size = AfterLastLineEnd(bytes, chunk.read);
+  chunk.cut = chunk.size != 0;
 }
 
 // The scan in log order over the chunks: each is read here, classified by
@@ -208,7 +243,7 @@ class ChunkedScan {
       : context_(context),
         fileNumber_(fileNumber),
         workers_(std::clamp(plan.workers, 1, kMostWorkers), plan.chunkSize,
-                 context.scan.startCaller) {}
+                 context.scan.startCaller, context.files.ReadsApart(fileNumber)) {}
 
   // The position where the data ends, once every record before it is
   // classified.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -74,8 +75,9 @@ class FaultyFileSystem : public FileSystem {
   };
   FileSystem& inner_;
   std::size_t readLimit_ = static_cast<std::size_t>(-1);
-  bool fired_ = false;
-  std::array<int, static_cast<int>(FileOperation::kCount)> counts_{};
+  // The scan's worker threads read too.
+  std::atomic<bool> fired_ = false;
+  std::array<std::atomic<int>, static_cast<int>(FileOperation::kCount)> counts_{};
   std::array<Planned, static_cast<int>(FileOperation::kCount)> planned_{};
 };
 
