@@ -37,9 +37,29 @@ class PaddedText {
  private:
   friend class FieldReader;
   friend class PaddedCopy;
+  friend class PaddedBlock;
   explicit PaddedText(std::string_view text) : text_(text) {}
 
   std::string_view text_;
+};
+
+// A buffer proved to hold the padding after its first size bytes: any
+// field among them is followed by it, and is made without a test of its own.
+class PaddedBlock {
+ public:
+  static std::optional<PaddedBlock> Within(std::string_view buffer, std::size_t size) {
+    if (buffer.size() < size || buffer.size() - size < kTextPadding) return std::nullopt;
+    return PaddedBlock(buffer.data());
+  }
+  // The bytes from one place to another among the first size.
+  PaddedText Field(const char* from, const char* to) const {
+    return PaddedText({from, static_cast<std::size_t>(to - from)});
+  }
+  const char* data() const { return data_; }
+
+ private:
+  explicit PaddedBlock(const char* data) : data_(data) {}
+  const char* data_;
 };
 
 // A copy of a text, followed by padding: a field that does not lie whole in

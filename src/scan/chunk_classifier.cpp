@@ -1,8 +1,10 @@
 #include "scan/chunk_classifier.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <optional>
 
 #include "files/padded_text.h"
 #include "scan/record_classifier.h"
@@ -91,36 +93,80 @@ WordBytes BytesOfWord(const char* p) {
 
 bool IsLeadingBlank(char c) { return c == ' ' || c == '\t'; }
 
+// A chunk's words are looked at a part at a time: first the places of the
+// field ends of all its words are listed, then the fields are cut at them,
+// so that how many ends a word holds, which no processor can guess, decides
+// no branch.
+constexpr std::size_t kPartWords = 64;
+constexpr std::size_t kFlatWrites = 4;  // the ends listed at once for each word
+// Every byte of a part may end a field, and the last word's writes go past.
+constexpr std::size_t kEndsRoom = kPartWords * kWord + kFlatWrites;
+
+// The place of the lowest set bit; any place for none, without the branch
+// that the answer for none takes.
+[[gnu::always_inline]] inline std::uint32_t LowestBit(std::uint64_t bits) {
+  return static_cast<std::uint32_t>(std::countr_zero(bits | std::uint64_t{1} << (kWord - 1)));
+}
+
+// Lists the places of the set bits of a word's bits, from the word's place
+// on; how many. The writes past them are overwritten by the next word's.
+[[gnu::always_inline]] inline std::size_t ListEnds(std::uint32_t* list, std::uint32_t place,
+                                                   std::uint64_t bits) {
+  const auto count = static_cast<std::size_t>(std::popcount(bits));
+  for (std::size_t i = 0; i < kFlatWrites; ++i) {
+    list[i] = place + LowestBit(bits);
+    bits &= bits - 1;
+  }
+  if (count > kFlatWrites) [[unlikely]] {
+    for (std::size_t i = kFlatWrites; i < count; ++i) {
+      list[i] = place + LowestBit(bits);
+      bits &= bits - 1;
+    }
+  }
+  return count;
+}
+
 // Word by word: a line feed must stand right after every carriage return
 // (one in the word before's last byte too) and nowhere else; a field runs
 // from the byte after the last comma or line end to the next.
 template <WordBytes (*kBytesOfWord)(const char*)>
 [[gnu::always_inline]] inline bool ClassifyWords(std::string_view buffer, std::size_t size,
                                                  ChunkOutcome& outcome) {
-  const char* const base = buffer.data();
+  const std::optional<PaddedBlock> block = PaddedBlock::Within(buffer, size);
+  if (!block) return false;
+  const char* const base = block->data();
   std::array<PaddedText, kRecordsAtOnce> records;
   std::size_t count = 0;
+  std::array<std::uint32_t, kEndsRoom> ends;
   const char* at = base;  // where the next field begins
   std::uint64_t returnBefore = 0;
-  for (std::size_t start = 0; start < size; start += kWord) {
-    WordBytes word = kBytesOfWord(base + start);
-    const std::uint64_t inChunk =
-        size - start >= kWord ? ~std::uint64_t{0} : (std::uint64_t{1} << (size - start)) - 1;
-    word.returns &= inChunk;
-    if ((word.refused & inChunk) != 0 ||
-        (word.lineFeeds & inChunk) != (word.returns << 1 | returnBefore))
-      return false;
-    returnBefore = word.returns >> (kWord - 1);
-    for (std::uint64_t ends = (word.commas & inChunk) | word.returns; ends != 0; ends &= ends - 1) {
-      const auto bit = static_cast<std::size_t>(std::countr_zero(ends));
-      const char* const stop = base + start + bit;
-      const char* const next = stop + 1 + (word.returns >> bit & 1);
+  for (std::size_t part = 0; part < size; part += kPartWords * kWord) {
+    const std::size_t partEnd = std::min(size, part + kPartWords * kWord);
+    std::size_t listed = 0;
+    for (std::size_t start = part; start < partEnd; start += kWord) {
+      WordBytes word = kBytesOfWord(base + start);
+      const std::uint64_t inChunk =
+          size - start >= kWord ? ~std::uint64_t{0} : (std::uint64_t{1} << (size - start)) - 1;
+      word.returns &= inChunk;
+      if ((word.refused & inChunk) != 0 ||
+          (word.lineFeeds & inChunk) != (word.returns << 1 | returnBefore))
+        return false;
+      returnBefore = word.returns >> (kWord - 1);
+      listed += ListEnds(ends.data() + listed, static_cast<std::uint32_t>(start - part),
+                         (word.commas & inChunk) | word.returns);
+    }
+    for (std::size_t i = 0; i < listed; ++i) {
+      const char* const stop = base + part + ends[i];
+      const char* const next = stop + 1 + (*stop == '\r');
       if (static_cast<std::size_t>(stop - at) > kMaxTextLength) return false;
-      while (at != stop && IsLeadingBlank(*at)) ++at;
+      if (IsLeadingBlank(*at)) [[unlikely]] {
+        while (at != stop && IsLeadingBlank(*at)) ++at;
+      }
       const char* last = stop;
-      while (last != at && last[-1] == ' ') --last;
-      records[count++] = *PaddedText::Within(buffer, static_cast<std::size_t>(at - base),
-                                             static_cast<std::size_t>(last - at));
+      if (last != at && last[-1] == ' ') [[unlikely]] {
+        while (last != at && last[-1] == ' ') --last;
+      }
+      records[count++] = block->Field(at, last);
       if (count == records.size()) {
         ClassifyApart(outcome, records);
         count = 0;

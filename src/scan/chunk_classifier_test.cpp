@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "loggen/log_generator.h"
+#include "scan/record_classifier.h"
 #include "support/hostile_lines.h"
 #include "text/text.h"
 
@@ -77,6 +79,54 @@ TEST(ChunkClassifier, TakesOnlyCommonFieldsEndedByLineEnds) {
     for (const auto& c : cases)
       EXPECT_EQ(ClassifyWith(way, c.chunk).taken, c.taken)
           << ::testing::PrintToString(c.chunk.substr(0, 40));
+}
+
+// The fields of a chunk of common fields cut by hand: at every comma and
+// line end, without leading blanks and tabs and trailing blanks; then
+// classified apart as the chunk's records.
+ChunkOutcome ClassifiedByHand(const std::string& chunk) {
+  std::vector<std::string> fields(1);
+  for (std::size_t i = 0; i < chunk.size(); ++i) {
+    if (chunk[i] != ',' && chunk[i] != '\r') {
+      fields.back() += chunk[i];
+      continue;
+    }
+    i += chunk[i] == '\r';
+    fields.emplace_back();
+  }
+  fields.pop_back();  // after the last line end
+  std::string padded;
+  std::vector<std::pair<std::size_t, std::size_t>> places;
+  for (std::string& field : fields) {
+    field.erase(0, field.find_first_not_of(" \t") == std::string::npos
+                       ? field.size()
+                       : field.find_first_not_of(" \t"));
+    field.erase(field.find_last_not_of(' ') + 1);
+    places.emplace_back(padded.size(), field.size());
+    padded += field + std::string(kTextPadding, ' ');
+  }
+  std::vector<PaddedText> records;
+  for (const auto& [at, size] : places) records.push_back(*PaddedText::Within(padded, at, size));
+  ChunkOutcome outcome;
+  ClassifyApart(outcome, records);
+  return outcome;
+}
+
+// Words crowded with field ends, up to a byte in every one, and fields
+// with blanks around them, are cut as by hand, by every way.
+TEST(ChunkClassifier, CutsFieldsAsByHand) {
+  const std::string line = "Doug Baker called at 06:03:11 on 01-08-93 (Node 1) Speed: 2400 bps\r\n";
+  const std::string chunks[] = {
+      "ANSI,Door,,Bulletin #1, ANSI ,Caller #7,\tANSI,ANSI  ,Comment,ANSI\r\n" + line,
+      std::string(10000, ',') + "\r\n",
+      std::string(5000, ',') + "\r\n" + line + std::string(3000, ',') + "\r\n",
+      "Caller #1\r\n,\r\n \t ,\r\n\r\n\r\n\r\nANSI\r\n",
+  };
+  for (const ChunkClassification way : ChunkClassifications())
+    for (const std::string& chunk : chunks) {
+      Classified byHand{true, ClassifiedByHand(chunk)};
+      ExpectSame(byHand, ClassifyWith(way, chunk), ::testing::PrintToString(chunk.substr(0, 40)));
+    }
 }
 
 TEST(ChunkClassifier, EveryWayGivesTheSame) {

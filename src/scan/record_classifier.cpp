@@ -142,9 +142,9 @@ static_assert(ColumnTestsAreAllOthers());
 
 // The outcome of the record's tests, all made without a branch: which one
 // passes is what the processor cannot guess, record after record.
-const Outcome& OutcomeOf(std::string_view record) {
+[[gnu::always_inline]] inline const Outcome& OutcomeOf(PaddedText record) {
   const RecordHead head(record);
-  const ByteTests& tests = kDispatch[static_cast<unsigned char>(record.data()[0])];
+  const ByteTests& tests = kDispatch[static_cast<unsigned char>(record.text().data()[0])];
   unsigned passed = static_cast<unsigned>(head.Matches(tests.keyword)) << kKeywordBit;
   for (int i = 0; i < kColumnTestCount; ++i)
     passed |= static_cast<unsigned>(head.Matches(kColumnPatterns[i])) << i;
@@ -196,9 +196,9 @@ struct Apart {
 // that passed no test is looked at for a connection marker, and only one
 // whose first window may hold one, one in a caller's block, is searched.
 template <std::uint64_t (*kCandidates)(const char*), typename Notes>
-[[gnu::always_inline]] inline void Classify(Notes& notes, CountTally& tally,
-                                            std::string_view record) {
-  const Outcome& outcome = OutcomeOf(record);
+[[gnu::always_inline]] inline void Classify(Notes& notes, CountTally& tally, PaddedText padded) {
+  const Outcome& outcome = OutcomeOf(padded);
+  const std::string_view record = padded.text();
   if (outcome.effect == Effect::CallerLine) return notes.Caller(record);
   tally.Raise(outcome.slot);
   const bool search = outcome.effect == Effect::ConnectionSearch;
@@ -227,16 +227,14 @@ template <std::uint64_t (*kCandidates)(const char*)>
                                                std::span<const PaddedText> records) {
   SettledTally settled(context.totals);
   InLogOrder notes{context};
-  for (const PaddedText record : records)
-    Classify<kCandidates>(notes, settled.tally, record.text());
+  for (const PaddedText record : records) Classify<kCandidates>(notes, settled.tally, record);
 }
 
 template <std::uint64_t (*kCandidates)(const char*)>
 [[gnu::always_inline]] inline void ClassifyAllApart(ChunkOutcome& outcome,
                                                     std::span<const PaddedText> records) {
   Apart notes{outcome};
-  for (const PaddedText record : records)
-    Classify<kCandidates>(notes, outcome.tally, record.text());
+  for (const PaddedText record : records) Classify<kCandidates>(notes, outcome.tally, record);
 }
 
 void ClassifyBaseline(Context& context, std::span<const PaddedText> records) {

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "files/padded_text.h"
+
 namespace clogstat {
 
 // A text that a record holds from a column on (from 1; the text ends by
@@ -31,19 +33,21 @@ struct HeadPattern {
 
 class RecordHead {
  public:
-  explicit RecordHead(std::string_view record) {
+  // The record is followed by the padding of PaddedText, so a word is read
+  // whole whatever the length, and the bytes past the record's end masked
+  // off. Most records fill both words, so the branches are seldom missed.
+  explicit RecordHead(PaddedText padded) {
+    const std::string_view record = padded.text();
     const char* p = record.data();
     const std::size_t n = record.size();
     if (n >= 16) {
       words_[0] = Load(p);
       words_[1] = Load(p + 8);
     } else if (n >= 8) {
-      // The last 8 bytes, moved down so that byte 8 of the record is first.
       words_[0] = Load(p);
-      words_[1] = n == 8 ? 0 : Load(p + n - 8) >> (16 - n) * 8;
+      words_[1] = Load(p + 8) & BytesMask(n - 8);
     } else {
-      for (std::size_t i = n; i-- > 0;)
-        words_[0] = words_[0] << 8 | static_cast<unsigned char>(p[i]);
+      words_[0] = Load(p) & BytesMask(n);
     }
   }
 
@@ -53,6 +57,11 @@ class RecordHead {
   }
 
  private:
+  // The mask of a word's first count bytes, of 0 to 8.
+  static std::uint64_t BytesMask(std::size_t count) {
+    const std::uint64_t all = ~std::uint64_t{0} >> ((64 - count * 8) % 64);
+    return all & (std::uint64_t{0} - (count != 0));
+  }
   static std::uint64_t Load(const char* p) {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
