@@ -89,7 +89,8 @@ BENCHMARK(BM_ClassifyRecords)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A worker's part of a first run: the log in chunks of 256 KiB, each cut
 // after its last line end, classified apart and its covered callers left
-// out, by every way this processor allows.
+// out, by every way this processor allows; for a drawn screen (1) and for
+// a skipped one, which keeps only a chunk's last notes (0).
 void BM_ClassifyChunks(benchmark::State& state) {
   const std::vector<ChunkClassification> ways = ChunkClassifications();
   const auto way = static_cast<std::size_t>(state.range(0));
@@ -102,17 +103,18 @@ void BM_ClassifyChunks(benchmark::State& state) {
     at = end;
   }
   ChunkOutcome outcome;
+  outcome.lastNotesOnly = state.range(1) == 0;
   for (auto _ : state)
     for (const std::string& chunk : chunks) {
       outcome.Clear();
       if (!ways[way](chunk, chunk.size() - kChunkSlack, outcome))
         return state.SkipWithError("a chunk was refused");
-      DropCoveredCallers(outcome, 1);
+      if (!outcome.lastNotesOnly) DropCoveredCallers(outcome, 1);
     }
   benchmark::DoNotOptimize(outcome.tally);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Log().size()));
 }
-BENCHMARK(BM_ClassifyChunks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClassifyChunks)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace clogstat

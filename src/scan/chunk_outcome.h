@@ -30,11 +30,17 @@ struct ChunkOutcome {
     tally = {};
     events.clear();
     lastDate = -1;
+    lastCaller = -1;
   }
 
   CountTally tally;
   std::vector<ChunkEvent> events;
-  std::ptrdiff_t lastDate = -1;  // the index of the last date among the events, if any
+  std::ptrdiff_t lastDate = -1;    // the index of the last date among the events, if any
+  std::ptrdiff_t lastCaller = -1;  // and of the last caller
+  // Nothing draws the notes (the screen is skipped): the stretch's last
+  // caller and last date are all that its notes leave, and each is one
+  // event, replaced by the next.
+  bool lastNotesOnly = false;
 };
 
 }  // namespace clogstat

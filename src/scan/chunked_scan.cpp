@@ -77,10 +77,13 @@ struct Chunk {
 // takes them back in the same order.
 class ChunkWorkers {
  public:
-  ChunkWorkers(int workers, std::size_t chunkSize, single startCaller, BytesApart reads)
+  ChunkWorkers(int workers, std::size_t chunkSize, single startCaller, BytesApart reads,
+               bool lastNotesOnly)
       : startCaller_(startCaller), reads_(std::move(reads)) {
-    for (int i = 0; i < kChunksPerThread * (workers + 1); ++i)
+    for (int i = 0; i < kChunksPerThread * (workers + 1); ++i) {
       chunks_.push_back(std::make_unique<Chunk>(chunkSize));
+      chunks_.back()->outcome.lastNotesOnly = lastNotesOnly;
+    }
     for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
   }
   // A worker that is classifying finishes its chunk first.
@@ -174,7 +177,8 @@ class ChunkWorkers {
         return;
       chunk.classified =
           ClassifyChunk({chunk.bytes.get(), chunk.size + kChunkSlack}, chunk.size, chunk.outcome);
-      if (chunk.classified) DropCoveredCallers(chunk.outcome, startCaller_);
+      if (chunk.classified && !chunk.outcome.lastNotesOnly)
+        DropCoveredCallers(chunk.outcome, startCaller_);
     } catch (...) {
       chunk.failure = std::current_exception();
     }
@@ -243,7 +247,8 @@ class ChunkedScan {
       : context_(context),
         fileNumber_(fileNumber),
         workers_(std::clamp(plan.workers, 1, kMostWorkers), plan.chunkSize,
-                 context.scan.startCaller, context.files.ReadsApart(fileNumber)) {}
+                 context.scan.startCaller, context.files.ReadsApart(fileNumber),
+                 context.platform.screen == Screen::Skipped) {}
 
   // The position where the data ends, once every record before it is
   // classified.

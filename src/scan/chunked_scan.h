@@ -7,7 +7,8 @@
 // exactly what the loop record by record gives: the counts are whole
 // numbers added to the totals' singles one stretch after the other, and
 // lastCaller, lastDate and the panel follow the notes of each chunk in
-// order. A chunk that holds any byte where the
+// order (its last caller and date alone when the screen is skipped at the
+// scan's start). A chunk that holds any byte where the
 // common field does not apply (chunk_classifier.h) is read record by record
 // instead, from its start.
 

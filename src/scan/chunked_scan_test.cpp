@@ -55,6 +55,7 @@ struct LogSetup {
   single storedLastCaller = 0;
   single storedCounters = 0;
   bool display = false;
+  Screen screen = Screen::Drawn;  // skipped: only the last notes of a chunk are kept
 };
 
 struct Result {
@@ -69,10 +70,11 @@ struct Result {
 
 // One scan as the run sequence makes it, on the title screen: state loaded,
 // scan, end of scan when the log ended.
-Result ScanOnce(MemoryBoard& board, const ChunkPlan& plan, bool withDisplay) {
+Result ScanOnce(MemoryBoard& board, const ChunkPlan& plan, bool withDisplay,
+                Screen screen = Screen::Drawn) {
   EveryThirdDisplay display;
   Context context(
-      Platform{board.faults, board.clock, board.streams, withDisplay ? &display : nullptr});
+      Platform{board.faults, board.clock, board.streams, withDisplay ? &display : nullptr, screen});
   context.board.workDir = "C:\\SF\\WORK";
   context.screen.ShowTitleScreen();
   LoadState(context);
@@ -99,7 +101,7 @@ Result Scan(const LogSetup& setup, const ChunkPlan& plan) {
     ScanOnce(board, kRecordByRecord, false);
   }
   board.fileSystem.SetFile(testing::kLogPath, setup.log);
-  return ScanOnce(board, plan, setup.display);
+  return ScanOnce(board, plan, setup.display, setup.screen);
 }
 
 void ExpectSame(const Result& inOrder, const Result& chunked, const std::string& where) {
@@ -161,6 +163,7 @@ TEST(ChunkedScan, EqualsTheScanRecordByRecord) {
     setup.log = log;
     setup.storedCounters = kStoredCounters[random() % std::size(kStoredCounters)];
     setup.display = random() % 2 == 0;
+    setup.screen = random() % 3 == 0 ? Screen::Skipped : Screen::Drawn;
     switch (random() % 3) {
       case 1:
         setup.earlierLog = EarlierPart(log, random);
@@ -212,13 +215,16 @@ TEST(ChunkedScan, FieldsAcrossChunkEndsAndAtTheirEdges) {
       if (line % 97 == 5) hostile += c.lines;
       from = next;
     }
-    LogSetup setup;
-    setup.log = hostile;
-    const Result inOrder = Scan(setup, kRecordByRecord);
-    for (const std::size_t chunkSize : {100, 1500, 2999, 3001, 8192})
-      for (int workers = 1; workers <= 3; ++workers)
-        ExpectSame(inOrder, Scan(setup, {chunkSize, workers}),
-                   std::string(c.what) + ", chunks of " + std::to_string(chunkSize));
+    for (const Screen screen : {Screen::Drawn, Screen::Skipped}) {
+      LogSetup setup;
+      setup.log = hostile;
+      setup.screen = screen;
+      const Result inOrder = Scan(setup, kRecordByRecord);
+      for (const std::size_t chunkSize : {100, 1500, 2999, 3001, 8192})
+        for (int workers = 1; workers <= 3; ++workers)
+          ExpectSame(inOrder, Scan(setup, {chunkSize, workers}),
+                     std::string(c.what) + ", chunks of " + std::to_string(chunkSize));
+    }
   }
 }
 

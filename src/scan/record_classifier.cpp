@@ -175,16 +175,28 @@ struct InLogOrder {
 
 struct Apart {
   void Caller(std::string_view record) {
-    ChunkEvent& event = outcome.events.emplace_back();
-    event.caller = CallerNumber(record);
+    const single caller = CallerNumber(record);
+    if (outcome.lastNotesOnly && outcome.lastCaller >= 0) {
+      outcome.events[outcome.lastCaller].caller = caller;
+      return;
+    }
+    outcome.lastCaller = static_cast<std::ptrdiff_t>(outcome.events.size());
+    outcome.events.emplace_back().caller = caller;
   }
   // Only a date that differs from the stretch's last one: the others would
   // change nothing, whatever came before the stretch.
   void Date(std::string_view date) {
-    if (outcome.lastDate >= 0 && outcome.events[outcome.lastDate].Date() == date) return;
+    if (outcome.lastDate >= 0) {
+      ChunkEvent& last = outcome.events[outcome.lastDate];
+      if (outcome.lastNotesOnly) return SetDate(last, date);
+      if (last.Date() == date) return;
+    }
     outcome.lastDate = static_cast<std::ptrdiff_t>(outcome.events.size());
     ChunkEvent& event = outcome.events.emplace_back();
     event.isDate = true;
+    SetDate(event, date);
+  }
+  static void SetDate(ChunkEvent& event, std::string_view date) {
     event.dateSize = static_cast<std::uint8_t>(date.size());
     std::copy(date.begin(), date.end(), event.date);
   }
@@ -302,10 +314,10 @@ void DropCoveredCallers(ChunkOutcome& outcome, single startCaller) {
     laterProcessed = std::max(laterProcessed, processed);
   }
   std::size_t kept = 0;
-  outcome.lastDate = -1;
+  outcome.lastDate = outcome.lastCaller = -1;
   for (std::size_t i = 0; i < events.size(); ++i) {
     if (covered[i]) continue;
-    if (events[i].isDate) outcome.lastDate = static_cast<std::ptrdiff_t>(kept);
+    (events[i].isDate ? outcome.lastDate : outcome.lastCaller) = static_cast<std::ptrdiff_t>(kept);
     events[kept++] = events[i];
   }
   events.resize(kept);
