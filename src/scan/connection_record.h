@@ -2,19 +2,67 @@
 // Connection records: every "called at " marker in a record gives one
 // connection, its speed class and the log's latest date.
 
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "run/context.h"
 #include "scan/count_tally.h"
+#include "scan/log_columns.h"
 #include "scan/marker_search.h"
+#include "scan/without_branch.h"
+#include "text/number_parse.h"
 
 namespace clogstat {
 
+// Each class's speed in bits per second, in the order of
+// RunTotals::speedCount. A speed divided by 100 equals a class's quotient
+// exactly when the speed is that class's: a single near these speeds lies
+// at least 2^-13 from the next one, far more than the division rounds.
+inline constexpr single kClassSpeeds[RunTotals::kSpeedClasses] = {1200,  2400,  4800, 9600,
+                                                                  12000, 14400, 16800};
+
+// The slot of the speed of a column that is no plain digits, as a single:
+// its class, or the spare.
+Slot SlotOfSpeedText(std::string_view column);
+
+namespace speed_steps {
+// Every class's speed is a multiple of 1200, below 16 of them: the class
+// of a whole number of bits per second is looked up by its multiple.
+inline constexpr std::uint32_t kStep = 1200;
+inline constexpr std::size_t kSteps = 16;
+constexpr std::array<Slot, kSteps> MakeSlots() {
+  std::array<Slot, kSteps> slots{};
+  slots.fill(CountTally::kSpare);
+  for (int i = 0; i < RunTotals::kSpeedClasses; ++i) {
+    const auto speed = static_cast<std::uint32_t>(kClassSpeeds[i]);
+    if (speed % kStep != 0 || speed / kStep >= kSteps) throw "a class off the steps";
+    slots[speed / kStep] = static_cast<Slot>(static_cast<int>(Slot::Speed1200) + i);
+  }
+  return slots;
+}
+inline constexpr std::array<Slot, kSteps> kSlots = MakeSlots();
+static_assert(kSlots[0] == CountTally::kSpare, "a speed of no class looks up step 0");
+}  // namespace speed_steps
+
 // The speed in the 5 columns from p + 47 (bits per second) raises the
-// class it equals, divided by 100; other speeds count nowhere.
-void CountSpeed(CountTally& tally, std::string_view record, int p);
+// class it equals, divided by 100; other speeds count nowhere. Plain digits
+// find their class without a branch: speeds come in no order a processor
+// could guess.
+inline void CountSpeed(CountTally& tally, std::string_view record, int p) {
+  using namespace speed_steps;
+  const std::string_view column = LogColumn(record, p + 47, 5);
+  const std::optional<std::uint32_t> digits = column.empty()
+                                                  ? std::optional<std::uint32_t>(0)
+                                                  : ParseColumnDigits(column.data(), column.size());
+  if (!digits) [[unlikely]]
+    return tally.Raise(SlotOfSpeedText(column));
+  const std::uint32_t steps = *digits / kStep;
+  const bool stepped = steps * kStep == *digits && steps < kSteps;
+  tally.Raise(kSlots[KeptIf(stepped, steps)]);
+}
 // The date of the connection at column p: the 8 columns from p + 22.
 inline constexpr std::size_t kDateLength = 8;
 std::string_view ConnectionDate(std::string_view record, int p);
