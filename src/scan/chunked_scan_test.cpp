@@ -202,6 +202,8 @@ TEST(ChunkedScan, FieldsAcrossChunkEndsAndAtTheirEdges) {
       {"blanks and tabs around fields", " \t ANSI , \tBulletin \t,  Door  \r\n"},
       {"fields of blanks only", "   ,\t,\r\n \r\n"},
       {"a comma at the end of a line", "ANSI,\r\n"},
+      {"caller numbers, each shorter than the one before",
+       "Caller #1234567\r\nCaller #100000\r\nCaller #99999\r\nCaller #9\r\n"},
       {"a byte 26 ends the log",
        "ANSI\r\n\x1a"
        "ANSI\r\n"},

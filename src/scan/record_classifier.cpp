@@ -300,27 +300,29 @@ void ApplyApart(Context& context, const ChunkOutcome& outcome) {
   tally.SettleInto(context.totals);
 }
 
+// One pass from the back: the events kept gather at the list's end, in
+// their order, and are then moved to its start.
 void DropCoveredCallers(ChunkOutcome& outcome, single startCaller) {
   std::vector<ChunkEvent>& events = outcome.events;
   int laterCaller = 0, laterProcessed = 0;  // the longest printed after, of whole numbers
-  std::vector<bool> covered(events.size());
+  std::size_t kept = events.size();         // where the kept events begin
   for (std::size_t i = events.size(); i-- > 0;) {
-    if (events[i].isDate) continue;
-    const int caller = WholePrintedLength(events[i].caller);
-    const int processed = WholePrintedLength(ProcessedCount(events[i].caller, startCaller));
-    covered[i] =
-        caller > 0 && processed > 0 && caller <= laterCaller && processed <= laterProcessed;
-    laterCaller = std::max(laterCaller, caller);
-    laterProcessed = std::max(laterProcessed, processed);
+    const ChunkEvent event = events[i];
+    if (!event.isDate) {
+      const int caller = WholePrintedLength(event.caller);
+      const int processed = WholePrintedLength(ProcessedCount(event.caller, startCaller));
+      const bool covered =
+          caller > 0 && processed > 0 && caller <= laterCaller && processed <= laterProcessed;
+      laterCaller = std::max(laterCaller, caller);
+      laterProcessed = std::max(laterProcessed, processed);
+      if (covered) continue;
+    }
+    events[--kept] = event;
   }
-  std::size_t kept = 0;
+  events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(kept));
   outcome.lastDate = outcome.lastCaller = -1;
-  for (std::size_t i = 0; i < events.size(); ++i) {
-    if (covered[i]) continue;
-    (events[i].isDate ? outcome.lastDate : outcome.lastCaller) = static_cast<std::ptrdiff_t>(kept);
-    events[kept++] = events[i];
-  }
-  events.resize(kept);
+  for (std::size_t i = 0; i < events.size(); ++i)
+    (events[i].isDate ? outcome.lastDate : outcome.lastCaller) = static_cast<std::ptrdiff_t>(i);
 }
 
 std::vector<RecordsClassification> RecordsClassifications() {

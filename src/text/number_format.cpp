@@ -128,14 +128,4 @@ Text FormatPrintedNumber(single value) {
   return text;
 }
 
-int WholePrintedLength(single value) {
-  const single magnitude = std::fabs(value);
-  if (!(magnitude < 1e7f)) return 0;
-  auto whole = static_cast<std::uint32_t>(magnitude);
-  if (static_cast<single>(whole) != magnitude) return 0;
-  int length = 3;  // sign, one digit, blank
-  for (std::uint32_t power : {10, 100, 1000, 10000, 100000, 1000000}) length += whole >= power;
-  return length;
-}
-
 }  // namespace clogstat
