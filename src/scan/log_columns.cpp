@@ -27,8 +27,6 @@ single LogColumnNumber(std::string_view column) {
 
 bool IsCallerRecord(std::string_view record) { return record.size() >= 8 && record[7] == '#'; }
 
-single CallerNumber(std::string_view record) { return LogColumnNumber(record, 9, 7); }
-
 single UnpaddedCallerNumber(std::string_view record) {
   return LogColumnNumber(LogColumn(record, 9, 7));
 }

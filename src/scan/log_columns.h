@@ -40,8 +40,9 @@ inline single LogColumnNumber(std::string_view record, int column, int length) {
 // Column 8 is "#".
 bool IsCallerRecord(std::string_view record);
 // The caller number in columns 9 to 15, of a record followed by
-// kTextPadding readable bytes; of any record.
-single CallerNumber(std::string_view record);
+// kTextPadding readable bytes (inline: every caller record asks it); of
+// any record.
+inline single CallerNumber(std::string_view record) { return LogColumnNumber(record, 9, 7); }
 single UnpaddedCallerNumber(std::string_view record);
 
 }  // namespace clogstat
