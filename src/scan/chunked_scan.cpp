@@ -58,14 +58,19 @@ std::uint64_t ClassifyInOrder(Context& context, int fileNumber, std::uint64_t fr
 struct Chunk {
   enum class State { Free, Queued, Taken, Done };
 
-  explicit Chunk(std::size_t capacity) : room(capacity) {}
+  explicit Chunk(std::size_t capacity)
+      : last(std::min(kMostCutWindow, capacity / 16)), room(capacity) {}
 
-  std::unique_ptr<char[]> bytes;  // made at the first reading: a short rest needs few
+  // The chunk's last bytes, read by the scan's thread to find the cut.
+  std::vector<char> last;
+  // All its bytes, read by the scan's thread where the last hold no line
+  // end; made then.
+  std::unique_ptr<char[]> bytes;
   std::size_t room;
   std::uint64_t start = 0;
   std::size_t size = 0;     // up to the last line end among the bytes read
   std::size_t read = 0;     // the bytes read from start
-  std::size_t apart = 0;    // the first bytes, left to the thread that classifies the chunk
+  std::size_t apart = 0;    // the bytes before the last, left to the thread that classifies it
   bool cut = false;         // a line end was among them
   bool classified = false;  // all of its records apart
   std::exception_ptr failure;
@@ -133,7 +138,7 @@ class ChunkWorkers {
       }
       Chunk& next = TakeQueued();
       lock.unlock();
-      Classify(next);
+      Classify(next, own_);
       lock.lock();
       next.state = Chunk::State::Done;
     }
@@ -142,6 +147,7 @@ class ChunkWorkers {
 
  private:
   void Work() {
+    std::unique_ptr<char[]> own;
     for (;;) {
       Chunk* chunk = nullptr;
       {
@@ -150,7 +156,7 @@ class ChunkWorkers {
         if (stopping_) return;
         chunk = &TakeQueued();
       }
-      Classify(*chunk);
+      Classify(*chunk, own);
       {
         const std::lock_guard lock(mutex_);
         chunk->state = Chunk::State::Done;
@@ -167,16 +173,24 @@ class ChunkWorkers {
     return chunk;
   }
 
-  // A chunk whose first bytes come short (the log was cut meanwhile) is
-  // read record by record, as the reader then finds it.
-  void Classify(Chunk& chunk) const {
+  // Each classifying thread reads the chunk's first bytes into a buffer of
+  // its own (made at its first chunk), so that they come into its own
+  // cache, which keeps them: the chunks of several threads lie in one
+  // place no longer. A chunk whose first bytes come short (the log was cut
+  // meanwhile) is read record by record, as the reader then finds it.
+  void Classify(Chunk& chunk, std::unique_ptr<char[]>& own) const {
     chunk.outcome.Clear();
     try {
-      if (chunk.apart != 0 &&
-          reads_.ReadInto(chunk.start, chunk.bytes.get(), chunk.apart) != chunk.apart)
-        return;
+      const char* bytes = chunk.bytes.get();
+      if (chunk.apart != 0) {
+        if (!own) own.reset(new char[chunk.room + kChunkSlack]);
+        if (reads_.ReadInto(chunk.start, own.get(), chunk.apart) != chunk.apart) return;
+        std::copy(chunk.last.begin(), chunk.last.end(), own.get() + chunk.apart);
+        std::memset(own.get() + chunk.read, 0, kChunkSlack);
+        bytes = own.get();
+      }
       chunk.classified =
-          ClassifyChunk({chunk.bytes.get(), chunk.size + kChunkSlack}, chunk.size, chunk.outcome);
+          ClassifyChunk({bytes, chunk.size + kChunkSlack}, chunk.size, chunk.outcome);
       if (chunk.classified && !chunk.outcome.lastNotesOnly)
         DropCoveredCallers(chunk.outcome, startCaller_);
     } catch (...) {
@@ -186,6 +200,7 @@ class ChunkWorkers {
 
   single startCaller_;  // for the processed counts the panel shows
   BytesApart reads_;
+  std::unique_ptr<char[]> own_;  // the scan's own thread's buffer
   std::vector<std::unique_ptr<Chunk>> chunks_;
   std::vector<std::thread> threads_;
   std::mutex mutex_;
@@ -213,14 +228,12 @@ void ReadChunk(Context& context, int fileNumber, Chunk& chunk, std::uint64_t sta
   chunk.failure = nullptr;
   chunk.classified = false;
   const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.room, dataEnd - start));
-  if (!chunk.bytes) chunk.bytes.reset(new char[chunk.room + kChunkSlack]);
-  char* bytes = chunk.bytes.get();
-  std::memset(bytes + want, 0, kChunkSlack);
-  const std::size_t window = std::min(kMostCutWindow, chunk.room / 16);
+  const std::size_t window = chunk.last.size();
   if (want > window && window >= 2) {
     const std::size_t head = want - window;
-    if (context.files.ReadBytesInto(fileNumber, start + head, bytes + head, window) == window) {
-      if (const std::size_t cut = AfterLastLineEnd(bytes + head, window)) {
+    if (context.files.ReadBytesInto(fileNumber, start + head, chunk.last.data(), window) ==
+        window) {
+      if (const std::size_t cut = AfterLastLineEnd(chunk.last.data(), window)) {
         chunk.read = want;
         chunk.apart = head;
         chunk.cut = true;
@@ -229,6 +242,8 @@ void ReadChunk(Context& context, int fileNumber, Chunk& chunk, std::uint64_t sta
       }
     }
   }
+  if (!chunk.bytes) chunk.bytes.reset(new char[chunk.room + kChunkSlack]);
+  char* bytes = chunk.bytes.get();
   chunk.apart = 0;
   chunk.read = context.files.ReadBytesInto(fileNumber, start, bytes, want);
   std::memset(bytes + chunk.read, 0, kChunkSlack);
