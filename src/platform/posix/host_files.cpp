@@ -54,107 +54,6 @@ struct NewTemporary {
   std::unique_ptr<SignalRemovedFile> signalRemoved;
 };
 
-class HostOutputFile : public OutputFile {
- public:
-  HostOutputFile(WalkEnd target, NewTemporary temporary)
-      : target_(std::move(target)),
-        temporary_(std::move(temporary.name)),
-        fd_(temporary.fd),
-        signalRemoved_(std::move(temporary.signalRemoved)) {}
-  ~HostOutputFile() override {
-    if (fd_ >= 0) close(fd_);
-    if (!renamed_) unlinkat(target_.folder.get(), temporary_.c_str(), 0);
-  }
-  HostOutputFile(const HostOutputFile&) = delete;
-  HostOutputFile& operator=(const HostOutputFile&) = delete;
-
-  void Write(const char* data, std::size_t size) override {
-    while (size > 0) {
-      const ssize_t n = write(fd_, data, size);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) RaiseHostError(errno);
-      if (n == 0) RaiseHostError(ENOSPC);  // the disk took only a part
-      data += n;
-      size -= static_cast<std::size_t>(n);
-    }
-  }
-
-  // The new file keeps the permissions of the one it replaces, and as root
-  // its owner and group; a new file of root's takes its folder's, so that a
-  // run by hand as root leaves files the board's own user can replace.
-  void TakeOwnerAndMode() const {
-    const bool asRoot = geteuid() == 0;
-    if (target_.Exists()) {
-      if (asRoot && fchown(fd_, target_.status.st_uid, target_.status.st_gid) != 0)
-        RaiseHostError(errno);
-      if (fchmod(fd_, target_.status.st_mode & 0777) != 0) RaiseHostError(errno);
-    } else if (asRoot) {
-      struct stat folder;
-      if (fstat(target_.folder.get(), &folder) != 0) RaiseHostError(errno);
-      if (fchown(fd_, folder.st_uid, folder.st_gid) != 0) RaiseHostError(errno);
-    }
-  }
-
-  void Sync() override {
-    if (synced_) return;
-    if (fsync(fd_) != 0) RaiseHostError(errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (close(fd) != 0) RaiseHostError(errno);
-    synced_ = true;
-  }
-
-  void Commit() override {
-    Sync();
-    const int folder = target_.folder.get();
-    if (renameat(folder, temporary_.c_str(), folder, target_.name.c_str()) != 0)
-      RaiseHostError(errno);
-    renamed_ = true;
-    signalRemoved_->Release();
-    SyncFolder();
-  }
-
- private:
-  // The rename reaches the disk; a file system that cannot flush a
-  // directory (EINVAL) has nothing to flush.
-  void SyncFolder() const {
-    if (fsync(target_.folder.get()) != 0 && errno != EINVAL) RaiseHostError(errno);
-  }
-
-  WalkEnd target_;
-  std::string temporary_;
-  int fd_;
-  std::unique_ptr<SignalRemovedFile> signalRemoved_;  // until renamed or removed
-  bool synced_ = false;
-  bool renamed_ = false;
-};
-
-// A directory, or a file whose every write permission is off (as a DOS
-// read-only file), may not be replaced. The host's refusal comes first: on a
-// read-only file system it is EROFS, whatever the file's permissions.
-void CheckReplaceable(const WalkEnd& target) {
-  RequireRegularOrNone(target);
-  if (!target.Exists()) return;
-  if (faccessat(target.folder.get(), target.name.c_str(), W_OK, AT_EACCESS) != 0)
-    RaiseHostError(errno);
-  if ((target.status.st_mode & 0222) == 0) RaiseHostError(EACCES);
-}
-
-// Removes the temporary files of the target's name in its folder; a listing
-// that fails leaves them to the next run.
-void RemoveStaleTemporaries(const WalkEnd& target) {
-  const int fd = openat(target.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  DIR* listing = fdopendir(fd);
-  if (listing == nullptr) {
-    close(fd);
-    return;
-  }
-  while (const dirent* entry = readdir(listing))
-    if (IsTemporaryOf(entry->d_name, target.name)) unlinkat(target.folder.get(), entry->d_name, 0);
-  closedir(listing);
-}
-
 std::string RandomTag() {
   static constexpr std::string_view kAlphabet =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -190,6 +89,188 @@ int OpenReadable(const HostWay& way) {
   return openat(end.folder.get(), end.name.c_str(), kFlags | O_NOFOLLOW);
 }
 
+// Up to this many bytes that match the old file are held in memory, to be
+// compared; past them the new file is written out.
+constexpr std::size_t kMostCompared = 1024 * 1024;
+
+// The bytes go to the temporary file only once they differ from the old
+// file's (or once it cannot be read): a file whose bytes would not change
+// is left as it is, its inode, times and owner kept, with no temporary file
+// made. It is still flushed to the disk with its folder, as a replacement
+// would be, in case an earlier run was ended between its rename and the
+// flush of its folder.
+class HostOutputFile : public OutputFile {
+ public:
+  HostOutputFile(WalkEnd target, Descriptor old)
+      : target_(std::move(target)), old_(std::move(old)) {}
+  ~HostOutputFile() override {
+    if (fd_ >= 0) close(fd_);
+    if (!temporary_.empty() && !renamed_) unlinkat(target_.folder.get(), temporary_.c_str(), 0);
+  }
+  HostOutputFile(const HostOutputFile&) = delete;
+  HostOutputFile& operator=(const HostOutputFile&) = delete;
+
+  // A new file, or an old one that is not compared, is written out from the start.
+  void Begin() {
+    if (old_.get() < 0) WriteOut();
+  }
+
+  void Write(const char* data, std::size_t size) override {
+    if (Comparing() && OldHolds(data, size)) {
+      held_.append(data, size);
+      return;
+    }
+    WriteOut();
+    Send(data, size);
+  }
+
+  void Sync() override {
+    if (synced_) return;
+    if (Comparing() && OldEndsAtHeld() && SyncedOld()) {
+      synced_ = true;
+      return;
+    }
+    WriteOut();
+    if (fsync(fd_) != 0) RaiseHostError(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0) RaiseHostError(errno);
+    synced_ = true;
+  }
+
+  void Commit() override {
+    Sync();
+    if (!temporary_.empty()) {
+      const int folder = target_.folder.get();
+      if (renameat(folder, temporary_.c_str(), folder, target_.name.c_str()) != 0)
+        RaiseHostError(errno);
+      renamed_ = true;
+      signalRemoved_->Release();
+    }
+    SyncFolder();
+  }
+
+ private:
+  bool Comparing() const { return temporary_.empty() && old_.get() >= 0; }
+
+  // The old file holds these bytes next; a failure to read it says no.
+  bool OldHolds(const char* data, std::size_t size) const {
+    if (held_.size() + size > kMostCompared) return false;
+    std::string old(size, '\0');
+    std::size_t got = 0;
+    while (got < size) {
+      const ssize_t n =
+          pread(old_.get(), old.data() + got, size - got, static_cast<off_t>(held_.size() + got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      got += static_cast<std::size_t>(n);
+    }
+    return old.compare(0, size, data, size) == 0;
+  }
+
+  bool OldEndsAtHeld() const {
+    struct stat status;
+    return fstat(old_.get(), &status) == 0 &&
+           static_cast<std::size_t>(status.st_size) == held_.size();
+  }
+
+  bool SyncedOld() const { return fsync(old_.get()) == 0 || errno == EINVAL; }
+
+  // From here on the bytes go to a temporary file: those held first.
+  void WriteOut() {
+    if (!temporary_.empty()) return;
+    old_ = Descriptor();
+    NewTemporary temporary = CreateTemporary(target_);
+    temporary_ = std::move(temporary.name);
+    fd_ = temporary.fd;
+    signalRemoved_ = std::move(temporary.signalRemoved);
+    TakeOwnerAndMode();
+    Send(held_.data(), held_.size());
+    held_ = std::string();
+  }
+
+  void Send(const char* data, std::size_t size) const {
+    while (size > 0) {
+      const ssize_t n = write(fd_, data, size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) RaiseHostError(errno);
+      if (n == 0) RaiseHostError(ENOSPC);  // the disk took only a part
+      data += n;
+      size -= static_cast<std::size_t>(n);
+    }
+  }
+
+  // The new file keeps the permissions of the one it replaces, and as root
+  // its owner and group; a new file of root's takes its folder's, so that a
+  // run by hand as root leaves files the board's own user can replace.
+  void TakeOwnerAndMode() const {
+    const bool asRoot = geteuid() == 0;
+    if (target_.Exists()) {
+      if (asRoot && fchown(fd_, target_.status.st_uid, target_.status.st_gid) != 0)
+        RaiseHostError(errno);
+      if (fchmod(fd_, target_.status.st_mode & 0777) != 0) RaiseHostError(errno);
+    } else if (asRoot) {
+      struct stat folder;
+      if (fstat(target_.folder.get(), &folder) != 0) RaiseHostError(errno);
+      if (fchown(fd_, folder.st_uid, folder.st_gid) != 0) RaiseHostError(errno);
+    }
+  }
+
+  // The rename reaches the disk; a file system that cannot flush a
+  // directory (EINVAL) has nothing to flush.
+  void SyncFolder() const {
+    if (fsync(target_.folder.get()) != 0 && errno != EINVAL) RaiseHostError(errno);
+  }
+
+  WalkEnd target_;
+  Descriptor old_;    // while the bytes so far are the old file's
+  std::string held_;  // those bytes
+  std::string temporary_;
+  int fd_ = -1;
+  std::unique_ptr<SignalRemovedFile> signalRemoved_;  // until renamed or removed
+  bool synced_ = false;
+  bool renamed_ = false;
+};
+
+// A directory, or a file whose every write permission is off (as a DOS
+// read-only file), may not be replaced. The host's refusal comes first: on a
+// read-only file system it is EROFS, whatever the file's permissions.
+void CheckReplaceable(const WalkEnd& target) {
+  RequireRegularOrNone(target);
+  if (!target.Exists()) return;
+  if (faccessat(target.folder.get(), target.name.c_str(), W_OK, AT_EACCESS) != 0)
+    RaiseHostError(errno);
+  if ((target.status.st_mode & 0222) == 0) RaiseHostError(EACCES);
+}
+
+// Removes the temporary files of the target's name in its folder; a listing
+// that fails leaves them to the next run.
+void RemoveStaleTemporaries(const WalkEnd& target) {
+  const int fd = openat(target.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* listing = fdopendir(fd);
+  if (listing == nullptr) {
+    close(fd);
+    return;
+  }
+  while (const dirent* entry = readdir(listing))
+    if (IsTemporaryOf(entry->d_name, target.name)) unlinkat(target.folder.get(), entry->d_name, 0);
+  closedir(listing);
+}
+
+// The regular file the walk found at the target's name, opened to be
+// compared with the new bytes; none when there is none or it cannot be read.
+Descriptor OpenToCompare(const WalkEnd& target) {
+  if (!target.Exists()) return Descriptor();
+  Descriptor old(openat(target.folder.get(), target.name.c_str(),
+                        O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  struct stat status;
+  if (old.get() < 0 || fstat(old.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      status.st_dev != target.status.st_dev || status.st_ino != target.status.st_ino)
+    return Descriptor();
+  return old;
+}
+
 }  // namespace
 
 std::unique_ptr<InputFile> OpenHostInput(const HostWay& way) {
@@ -206,9 +287,9 @@ std::unique_ptr<OutputFile> OpenHostOutput(const HostWay& way, StaleTemporaries 
   WalkEnd target = WalkTo(way);
   CheckReplaceable(target);
   if (stale == StaleTemporaries::Remove) RemoveStaleTemporaries(target);
-  NewTemporary temporary = CreateTemporary(target);
-  auto file = std::make_unique<HostOutputFile>(std::move(target), std::move(temporary));
-  file->TakeOwnerAndMode();
+  Descriptor old = OpenToCompare(target);
+  auto file = std::make_unique<HostOutputFile>(std::move(target), std::move(old));
+  file->Begin();
   return file;
 }
 
