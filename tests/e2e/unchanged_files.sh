@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # A run whose files would not change leaves them as they are: after a run
-# that read the whole log, the next one writes no temporary file and renames
-# nothing; the state, position and bulletin files keep their inodes and
-# times, each is still flushed with its folder, and a stale temporary file
-# of a killed run is removed. New calls in the log replace them all.
+# that read the whole log, the next one writes no temporary file, renames
+# and flushes nothing; the state, position and bulletin files keep their
+# inodes and times, and a stale temporary file of a killed run is removed.
+# When a later file of the run does change (a new board name), the folder of
+# the unchanged state pair is flushed before it is renamed. New calls in the
+# log replace them all.
 source "$(dirname "$0")/lib.sh"
 
 need_tools strace
@@ -32,12 +34,18 @@ if [ "$(sums)" == "$bytes" ]; then
 else
   expect_eq "$(marks | head -n 2)" "$(head -n 2 <<<"$before")" "idle run over midnight: the state pair"
 fi
-! grep -E 'O_CREAT|rename' "$drive/trace" || fail "idle run: a file was created or renamed"
-for file in "${files[@]}"; do
-  grep -q "^[0-9]* *fsync([0-9]*<$drive/$file>)" "$drive/trace" || fail "idle run: $file is not flushed"
-  grep -q "^[0-9]* *fsync([0-9]*<$drive/${file%/*}>)" "$drive/trace" ||
-    fail "idle run: the folder of $file is not flushed"
-done
+! grep -E 'O_CREAT|rename|fsync' "$drive/trace" || fail "idle run: a file was created, renamed or flushed"
+
+sed -i '2s/.*/Another Board\r/' "$drive/SF/WORK/CLOGSTAT.CFG"
+status=0
+(cd "$drive" && strace -f -y -qq -o "$drive/trace" -e trace=fsync,rename,renameat,renameat2 \
+  "$clogstat" </dev/null >/dev/null 2>"$drive/.stderr") || status=$?
+expect_eq "$status" 0 "run with a new board name: exit status ($(cat "$drive/.stderr"))"
+expect_eq "$(marks | head -n 2)" "$(head -n 2 <<<"$before")" "run with a new board name: the state pair"
+first_rename=$(grep -n -m 1 'rename' "$drive/trace" | cut -d: -f1)
+[ -n "$first_rename" ] || fail "run with a new board name: no bulletin renamed"
+head -n "$first_rename" "$drive/trace" | grep -q "fsync([0-9]*<$drive/SF/WORK>)" ||
+  fail "run with a new board name: the state pair's folder is not flushed before the first rename"
 
 "$loggen" --seed 12 --size $((8 * 1024)) --first-caller 100000 --output "$drive/more.log" >/dev/null
 cat "$drive/more.log" >>"$drive/SF/WORK/CALLERS.LOG"
@@ -46,4 +54,4 @@ expect_eq "$status" 0 "run after new calls: exit status ($(cat "$drive/.stderr")
 paste <(echo "$before") <(marks) | while read -r name inode _ _ _ _ again _; do
   [ "$inode" != "$again" ] || fail "run after new calls: $name was not replaced"
 done
-echo "unchanged_files: an idle run leaves its files as they are, flushed; new calls replace them"
+echo "unchanged_files: an idle run leaves its files as they are; a later rename flushes their folder first"

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "platform/host_errors.h"
 #include "platform/host_signals.h"
@@ -93,12 +95,42 @@ int OpenReadable(const HostWay& way) {
 // compared; past them the new file is written out.
 constexpr std::size_t kMostCompared = 1024 * 1024;
 
+// The folder's renames reach the disk; a file system that cannot flush a
+// directory (EINVAL) has nothing to flush.
+void SyncFolder(int folder) {
+  if (fsync(folder) != 0 && errno != EINVAL) RaiseHostError(errno);
+}
+
+// The folders of files left as they were, not flushed since: the next
+// rename of the run waits until they are on the disk. A few are kept open
+// for it; an older one is flushed at once.
+constexpr std::size_t kMostUnflushed = 8;
+std::vector<Descriptor>& UnflushedFolders() {
+  static std::vector<Descriptor> folders;
+  return folders;
+}
+
+void LeaveUnflushed(Descriptor folder) {
+  std::vector<Descriptor>& unflushed = UnflushedFolders();
+  if (unflushed.size() == kMostUnflushed) {
+    SyncFolder(unflushed.front().get());
+    unflushed.erase(unflushed.begin());
+  }
+  unflushed.push_back(std::move(folder));
+}
+
+void FlushUnflushed() {
+  std::vector<Descriptor>& unflushed = UnflushedFolders();
+  for (; !unflushed.empty(); unflushed.pop_back()) SyncFolder(unflushed.back().get());
+}
+
 // The bytes go to the temporary file only once they differ from the old
 // file's (or once it cannot be read): a file whose bytes would not change
 // is left as it is, its inode, times and owner kept, with no temporary file
-// made. It is still flushed to the disk with its folder, as a replacement
-// would be, in case an earlier run was ended between its rename and the
-// flush of its folder.
+// made and nothing flushed. Its folder is flushed before the run renames
+// anything else, so that whatever a replacement later in the run relies
+// on (the position file before the state file) is on the disk first, as if
+// it had been renamed then.
 class HostOutputFile : public OutputFile {
  public:
   HostOutputFile(WalkEnd target, Descriptor old)
@@ -126,7 +158,7 @@ class HostOutputFile : public OutputFile {
 
   void Sync() override {
     if (synced_) return;
-    if (Comparing() && OldEndsAtHeld() && SyncedOld()) {
+    if (Comparing() && OldEndsAtHeld()) {
       synced_ = true;
       return;
     }
@@ -140,14 +172,17 @@ class HostOutputFile : public OutputFile {
 
   void Commit() override {
     Sync();
-    if (!temporary_.empty()) {
-      const int folder = target_.folder.get();
-      if (renameat(folder, temporary_.c_str(), folder, target_.name.c_str()) != 0)
-        RaiseHostError(errno);
-      renamed_ = true;
-      signalRemoved_->Release();
+    if (temporary_.empty()) {
+      LeaveUnflushed(std::move(target_.folder));
+      return;
     }
-    SyncFolder();
+    FlushUnflushed();
+    const int folder = target_.folder.get();
+    if (renameat(folder, temporary_.c_str(), folder, target_.name.c_str()) != 0)
+      RaiseHostError(errno);
+    renamed_ = true;
+    signalRemoved_->Release();
+    SyncFolder(folder);
   }
 
  private:
@@ -173,8 +208,6 @@ class HostOutputFile : public OutputFile {
     return fstat(old_.get(), &status) == 0 &&
            static_cast<std::size_t>(status.st_size) == held_.size();
   }
-
-  bool SyncedOld() const { return fsync(old_.get()) == 0 || errno == EINVAL; }
 
   // From here on the bytes go to a temporary file: those held first.
   void WriteOut() {
@@ -214,12 +247,6 @@ class HostOutputFile : public OutputFile {
       if (fstat(target_.folder.get(), &folder) != 0) RaiseHostError(errno);
       if (fchown(fd_, folder.st_uid, folder.st_gid) != 0) RaiseHostError(errno);
     }
-  }
-
-  // The rename reaches the disk; a file system that cannot flush a
-  // directory (EINVAL) has nothing to flush.
-  void SyncFolder() const {
-    if (fsync(target_.folder.get()) != 0 && errno != EINVAL) RaiseHostError(errno);
   }
 
   WalkEnd target_;
