@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <map>
 #include <string>
 
 #include "platform/host_files.h"
@@ -42,6 +43,21 @@ struct WalkEnd {
   struct stat status {};
   bool Exists() const { return status.st_mode != 0; }
   std::string Path() const;
+};
+
+class WalkedFolders {
+ public:
+  // The folder of a way's last name, as an earlier walk of the same root,
+  // rule and folders reached it; false when none did.
+  bool Reopen(const std::string& key, WalkEnd& end) const;
+  void Keep(const std::string& key, const WalkEnd& end);
+
+ private:
+  struct Folder {
+    Descriptor fd;
+    std::string path;
+  };
+  std::map<std::string, Folder> folders_;
 };
 
 // Walks the way, following the links its rule allows; a refused link stops
