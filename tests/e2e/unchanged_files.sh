@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A run whose files would not change leaves them as they are: after a run
 # that read the whole log, the next one writes no temporary file, renames
-# and flushes nothing; the state, position and bulletin files keep their
+# and flushes nothing, and opens each folder once; the state, position and bulletin files keep their
 # inodes and times, and a stale temporary file of a killed run is removed.
 # When a later file of the run does change (a new board name), the folder of
 # the unchanged state pair is flushed before it is renamed. New calls in the
@@ -35,6 +35,10 @@ else
   expect_eq "$(marks | head -n 2)" "$(head -n 2 <<<"$before")" "idle run over midnight: the state pair"
 fi
 ! grep -E 'O_CREAT|rename|fsync' "$drive/trace" || fail "idle run: a file was created, renamed or flushed"
+# Each folder on the way is walked to once, for all the files in it.
+for folder in SF WORK DISPLAY; do
+  expect_eq "$(grep -c "openat([^,]*, \"$folder\", .*O_DIRECTORY" "$drive/trace")" 1 "idle run: openings of $folder"
+done
 
 sed -i '2s/.*/Another Board\r/' "$drive/SF/WORK/CLOGSTAT.CFG"
 status=0

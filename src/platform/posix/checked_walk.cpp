@@ -155,13 +155,13 @@ void WalkedFolders::Keep(const std::string& key, const WalkEnd& end) {
 
 namespace {
 
-// What names the folder of a way's last name: its root, its rule and the
-// names before the last.
-std::string FolderKey(const HostWay& way, const std::deque<std::string>& names) {
+// What names the folder that the first count names of a way lead to: its
+// root, its rule and those names.
+std::string FolderKey(const HostWay& way, const std::deque<std::string>& names, std::size_t count) {
   std::string key = way.root;
   key += '\0';
   key += static_cast<char>('0' + static_cast<int>(way.links));
-  for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     key += '/';
     key += names[i];
   }
@@ -214,22 +214,31 @@ bool TakeName(const HostWay& way, WalkEnd& end, std::deque<std::string>& names, 
 
 }  // namespace
 
-// The folders on the way are walked once per file system: a later way to
-// the same folder takes up the walk at its last name.
+// The folders on the way are walked once per file system: a later way
+// takes up the walk at the last folder of it that an earlier one reached
+// by the same names, before any link.
 WalkEnd WalkTo(const HostWay& way) {
   WalkEnd end;
   std::deque<std::string> names;
   PushComponents(names, way.below);
-  int links = 0;
-  const std::string key = FolderKey(way, names);
-  if (way.walked != nullptr && way.walked->Reopen(key, end)) {
-    if (!names.empty()) names.erase(names.begin(), names.end() - 1);
-  } else {
+  std::size_t walked = names.empty() ? 0 : names.size() - 1;
+  while (walked > 0 &&
+         !(way.walked != nullptr && way.walked->Reopen(FolderKey(way, names, walked), end)))
+    --walked;
+  if (walked == 0) {
     end.folder = OpenFolder(way.root.c_str());
     end.folderPath = way.resolvedRoot.empty() ? HostRealPath(way.root) : way.resolvedRoot;
     if (end.folderPath.empty()) end.folderPath = way.root;
-    while (names.size() > 1) TakeName(way, end, names, links);
-    if (way.walked != nullptr) way.walked->Keep(key, end);
+  }
+  const std::deque<std::string> given = names;
+  names.erase(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(walked));
+  int links = 0;
+  bool asGiven = true;  // no link met yet: the folder is that of the given names
+  while (names.size() > 1) {
+    const std::size_t before = names.size();
+    TakeName(way, end, names, links);
+    asGiven = asGiven && names.size() + 1 == before;
+    if (asGiven && way.walked != nullptr) way.walked->Keep(FolderKey(way, given, ++walked), end);
   }
   while (!names.empty())
     if (TakeName(way, end, names, links)) return end;

@@ -304,7 +304,8 @@ TEST_F(HostDrives, AFileThatCannotBeComparedIsHandledAsBefore) {
 
 // Temporary files that a killed run left are another run's business until
 // the run lock says no other run is writing; then only those of the target's
-// name go. A link planted at a temporary name never receives the bytes.
+// name go, those of another target of the folder when it is written. A link planted at a temporary
+// name never receives the bytes.
 TEST_F(HostDrives, StaleTemporaryFilesGoOnlyUnderTheLock) {
   const std::vector<std::string> stale = {"d/bbs/BULLET8.BBS.clogstat-Ab12Zz",
                                           "d/bbs/BULLET8.BBS.clogstat-000000"};
@@ -324,12 +325,14 @@ TEST_F(HostDrives, StaleTemporaryFilesGoOnlyUnderTheLock) {
     const auto lock = fileSystem.HoldLock(fileSystem.Resolve("C:\\SF\\WORK\\CLOGSTAT.LCK"), {});
     ASSERT_NE(lock, nullptr);
     Replace("D:\\BBS\\BULLET8.BBS", "second");
+    EXPECT_TRUE(fs::exists(Host(kept.front())));  // another target's, until it is written
+    Replace("D:\\BBS\\BULLET8.CLR", "colour");
   }
   EXPECT_EQ(Get("d/bbs/BULLET8.BBS"), "second");
   EXPECT_FALSE(fs::exists(Host("c/outside")));
-  std::vector<std::string> names = {"c", "c/SF",  "c/SF/Work",        "c/SF/Work/CLOGSTAT.LCK",
-                                    "d", "d/bbs", "d/bbs/BULLET8.BBS"};
-  names.insert(names.end(), kept.begin(), kept.end());
+  std::vector<std::string> names = {"c", "c/SF",  "c/SF/Work",         "c/SF/Work/CLOGSTAT.LCK",
+                                    "d", "d/bbs", "d/bbs/BULLET8.BBS", "d/bbs/BULLET8.CLR"};
+  names.insert(names.end(), kept.begin() + 1, kept.end());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(Names(), names);
 }

@@ -270,19 +270,36 @@ void CheckReplaceable(const WalkEnd& target) {
   if ((target.status.st_mode & 0222) == 0) RaiseHostError(EACCES);
 }
 
-// Removes the temporary files of the target's name in its folder; a listing
-// that fails leaves them to the next run.
-void RemoveStaleTemporaries(const WalkEnd& target) {
-  const int fd = openat(target.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
+// The names of the temporary form in the folder; none when it cannot be
+// listed.
+std::vector<std::string> ListTemporaries(int folder) {
+  std::vector<std::string> names;
+  const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return names;
   DIR* listing = fdopendir(fd);
   if (listing == nullptr) {
     close(fd);
-    return;
+    return names;
   }
   while (const dirent* entry = readdir(listing))
-    if (IsTemporaryOf(entry->d_name, target.name)) unlinkat(target.folder.get(), entry->d_name, 0);
+    if (IsTemporaryName(entry->d_name)) names.emplace_back(entry->d_name);
   closedir(listing);
+  return names;
+}
+
+// Removes the temporary files of the target's name in its folder; a listing
+// that fails leaves them to the next run. The lock keeps other runs from
+// making new ones, so a folder is listed once for all its files.
+void RemoveStaleTemporaries(const WalkEnd& target, WalkedFolders* walked) {
+  const auto list = [&] { return ListTemporaries(target.folder.get()); };
+  std::vector<std::string> listed;
+  std::vector<std::string>& names =
+      walked != nullptr ? walked->Temporaries(target.folderPath, list) : (listed = list());
+  std::erase_if(names, [&](const std::string& name) {
+    if (!IsTemporaryOf(name, target.name)) return false;
+    unlinkat(target.folder.get(), name.c_str(), 0);
+    return true;
+  });
 }
 
 // The regular file the walk found at the target's name, opened to be
@@ -313,7 +330,7 @@ std::unique_ptr<InputFile> OpenHostInput(const HostWay& way) {
 std::unique_ptr<OutputFile> OpenHostOutput(const HostWay& way, StaleTemporaries stale) {
   WalkEnd target = WalkTo(way);
   CheckReplaceable(target);
-  if (stale == StaleTemporaries::Remove) RemoveStaleTemporaries(target);
+  if (stale == StaleTemporaries::Remove) RemoveStaleTemporaries(target, way.walked);
   Descriptor old = OpenToCompare(target);
   auto file = std::make_unique<HostOutputFile>(std::move(target), std::move(old));
   file->Begin();
