@@ -82,15 +82,6 @@ NewTemporary CreateTemporary(const WalkEnd& target) {
   RaiseHostError(EEXIST);
 }
 
-int OpenReadable(const HostWay& way) {
-  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
-  if (way.links == Links::Any) return open(way.path.c_str(), kFlags);
-  const WalkEnd end = WalkTo(way);
-  if (!end.Exists()) RaiseHostError(ENOENT);
-  RequireRegularOrNone(end);
-  return openat(end.folder.get(), end.name.c_str(), kFlags | O_NOFOLLOW);
-}
-
 // Up to this many bytes that match the old file are held in memory, to be
 // compared; past them the new file is written out.
 constexpr std::size_t kMostCompared = 1024 * 1024;
@@ -300,6 +291,15 @@ void RemoveStaleTemporaries(const WalkEnd& target, WalkedFolders* walked) {
     unlinkat(target.folder.get(), name.c_str(), 0);
     return true;
   });
+}
+
+int OpenReadable(const HostWay& way) {
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+  if (way.links == Links::Any) return open(way.path.c_str(), kFlags);
+  const WalkEnd end = WalkTo(way);
+  if (!end.Exists()) RaiseHostError(ENOENT);
+  RequireRegularOrNone(end);
+  return openat(end.folder.get(), end.name.c_str(), kFlags | O_NOFOLLOW);
 }
 
 // The regular file the walk found at the target's name, opened to be
