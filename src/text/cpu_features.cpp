@@ -1,7 +1,14 @@
 #include "text/cpu_features.h"
 
 #if defined(CLOGSTAT_X86_DISPATCH) && __has_include(<sys/platform/x86.h>)
+// The header of glibc 2.36 spells C's boolean type, which clang's C++ lacks.
+#if defined(__clang__)
+#define _Bool bool
+#endif
 #include <sys/platform/x86.h>
+#if defined(__clang__)
+#undef _Bool
+#endif
 #define CLOGSTAT_LIBC_FEATURES 1
 #elif defined(CLOGSTAT_X86_DISPATCH)
 #include <cpuid.h>
