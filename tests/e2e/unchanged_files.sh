@@ -9,6 +9,8 @@
 source "$(dirname "$0")/lib.sh"
 
 need_tools strace
+# LeakSanitizer cannot work under ptrace; the traced runs of the sanitizer
+# build run without it.
 
 mkdir -p "$drive/SF/WORK" "$drive/SF/DISPLAY"
 "$loggen" --seed 11 --size $((64 * 1024)) --output "$drive/SF/WORK/CALLERS.LOG" >/dev/null
@@ -24,7 +26,7 @@ before=$(marks)
 bytes=$(sums)
 echo stray >"$drive/SF/DISPLAY/BULLET8.BBS.clogstat-Zz9900"
 status=0
-(cd "$drive" && strace -f -y -qq -o "$drive/trace" -e trace=openat,fsync,rename,renameat,renameat2 \
+(cd "$drive" && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -y -qq -o "$drive/trace" -e trace=openat,fsync,rename,renameat,renameat2 \
   "$clogstat" </dev/null >/dev/null 2>"$drive/.stderr") || status=$?
 expect_eq "$status" 0 "idle run: exit status ($(cat "$drive/.stderr"))"
 [ ! -e "$drive/SF/DISPLAY/BULLET8.BBS.clogstat-Zz9900" ] || fail "idle run: the stale temporary file stays"
@@ -42,7 +44,7 @@ done
 
 sed -i '2s/.*/Another Board\r/' "$drive/SF/WORK/CLOGSTAT.CFG"
 status=0
-(cd "$drive" && strace -f -y -qq -o "$drive/trace" -e trace=fsync,rename,renameat,renameat2 \
+(cd "$drive" && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -y -qq -o "$drive/trace" -e trace=fsync,rename,renameat,renameat2 \
   "$clogstat" </dev/null >/dev/null 2>"$drive/.stderr") || status=$?
 expect_eq "$status" 0 "run with a new board name: exit status ($(cat "$drive/.stderr"))"
 expect_eq "$(marks | head -n 2)" "$(head -n 2 <<<"$before")" "run with a new board name: the state pair"
