@@ -73,10 +73,11 @@ void FieldReader::SkipTo(std::uint64_t position) {
   stopIndex_ = 0;
 }
 
+// The bytes land in memory that is not cleared first: a piece of 64 KiB
+// asked of a file of a few bytes touches only the pages they fill.
 std::string FieldReader::ReadBytes(std::uint64_t position, std::size_t size) {
-  std::string bytes(size, '\0');
-  bytes.resize(ReadFully(*file_, position, bytes.data(), size));
-  return bytes;
+  const std::unique_ptr<char[]> buffer(new char[size]);
+  return std::string(buffer.get(), ReadFully(*file_, position, buffer.get(), size));
 }
 
 std::size_t FieldReader::ReadBytesInto(std::uint64_t position, char* buffer, std::size_t size) {
