@@ -290,7 +290,8 @@ bool FieldReader::Refill() {
   blockStart_ = readFrom_;
   if (!dataEnd_) FindDataEnd();
   const std::uint64_t left = *dataEnd_ > readFrom_ ? *dataEnd_ - readFrom_ : 0;
-  const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, left));
+  const std::size_t block = blockStart_ == 0 ? kFirstBlockSize : kBlockSize;
+  const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(block, left));
   const std::size_t size = want == 0 ? 0 : file_->ReadAt(readFrom_, data, want);
   readFrom_ += size;
   end_ = data + size;
