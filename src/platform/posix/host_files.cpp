@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,13 +57,34 @@ struct NewTemporary {
   std::unique_ptr<SignalRemovedFile> signalRemoved;
 };
 
+// Random bytes from the system, a few at a time: a question to the
+// processor's own generator (std::random_device) is a trap of some 20
+// microseconds under a hypervisor, and a name takes several.
+unsigned char RandomByte() {
+  static unsigned char bytes[32];
+  static std::size_t left = 0;
+  if (left == 0) {
+    if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bytes)) {
+      left = sizeof bytes;
+    } else {
+      static std::random_device source;
+      for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(source());
+      left = sizeof bytes;
+    }
+  }
+  return bytes[--left];
+}
+
 std::string RandomTag() {
   static constexpr std::string_view kAlphabet =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  static std::random_device source;
-  std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
+  // Bytes past the last whole round of the alphabet would favour its start.
+  constexpr unsigned kWholeRounds = 256 / kAlphabet.size() * kAlphabet.size();
   std::string tag;
-  for (std::size_t i = 0; i < kTemporaryTagLength; ++i) tag.push_back(kAlphabet[pick(source)]);
+  while (tag.size() < kTemporaryTagLength) {
+    const unsigned byte = RandomByte();
+    if (byte < kWholeRounds) tag.push_back(kAlphabet[byte % kAlphabet.size()]);
+  }
   return tag;
 }
 
