@@ -73,10 +73,11 @@ void FieldReader::SkipTo(std::uint64_t position) {
   stopIndex_ = 0;
 }
 
+// The bytes land in memory that is not cleared first: a piece of 64 KiB
+// asked of a file of a few bytes touches only the pages they fill.
 std::string FieldReader::ReadBytes(std::uint64_t position, std::size_t size) {
-  std::string bytes(size, '\0');
-  bytes.resize(ReadFully(*file_, position, bytes.data(), size));
-  return bytes;
+  const std::unique_ptr<char[]> buffer(new char[size]);
+  return std::string(buffer.get(), ReadFully(*file_, position, buffer.get(), size));
 }
 
 std::size_t FieldReader::ReadBytesInto(std::uint64_t position, char* buffer, std::size_t size) {
@@ -289,7 +290,8 @@ bool FieldReader::Refill() {
   blockStart_ = readFrom_;
   if (!dataEnd_) FindDataEnd();
   const std::uint64_t left = *dataEnd_ > readFrom_ ? *dataEnd_ - readFrom_ : 0;
-  const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, left));
+  const std::size_t block = blockStart_ == 0 ? kFirstBlockSize : kBlockSize;
+  const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(block, left));
   const std::size_t size = want == 0 ? 0 : file_->ReadAt(readFrom_, data, want);
   readFrom_ += size;
   end_ = data + size;

@@ -29,6 +29,10 @@ namespace clogstat {
 class FieldReader {
  public:
   static constexpr std::size_t kBlockSize = 64 * 1024;
+  // The block at the start of a file is one page: a file read only at its
+  // start (the two records of the log's head on a run with nothing new)
+  // costs no more.
+  static constexpr std::size_t kFirstBlockSize = 4096;
 
   explicit FieldReader(std::unique_ptr<InputFile> file, Extent extent = Extent::Whole,
                        LineFeeds lineFeeds = LineFeeds::InFields);

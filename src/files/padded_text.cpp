@@ -8,6 +8,7 @@ namespace clogstat {
 PaddedText PaddedCopy::Hold(std::string_view text) {
   const std::size_t size = std::min(text.size(), room_);
   std::memcpy(bytes_.get(), text.data(), size);
+  std::memset(bytes_.get() + size, 0, kTextPadding);
   return PaddedText({bytes_.get(), size});
 }
 

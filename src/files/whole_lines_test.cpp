@@ -67,6 +67,15 @@ TEST(Crc32, IsTheOneOfZlib) {
   EXPECT_EQ(Crc32("123456789"), 0xCBF43926u);
   EXPECT_EQ(Crc32("456789", Crc32("123")), 0xCBF43926u);
   EXPECT_EQ(Crc32(std::string(32, '\0')), 0x190A55ADu);
+  // Bytes of every value taken eight at a time, and split at every offset
+  // of an eight-byte step.
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) bytes.push_back(static_cast<char>((i * 7 + 3) % 251));
+  EXPECT_EQ(Crc32(bytes), 0x3C1F9406u);
+  for (std::size_t split = 4090; split < 4100; ++split)
+    EXPECT_EQ(Crc32(std::string_view(bytes).substr(split), Crc32(bytes.substr(0, split))),
+              0x3C1F9406u)
+        << split;
 }
 
 }  // namespace

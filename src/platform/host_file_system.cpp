@@ -25,7 +25,7 @@ std::string WithoutTrailingSeparators(std::string root) {
 }  // namespace
 
 HostWay WayFromHostRoot(const std::string& path, Links links) {
-  return {path, "/", path, links, {}};
+  return {path, "/", path, links, {}, {}, nullptr};
 }
 
 DriveRoots DriveRootsFromEnvironment() {
@@ -40,25 +40,36 @@ DriveRoots DriveRootsFromEnvironment() {
 }
 
 HostFileSystem::HostFileSystem(DriveRoots roots, std::chrono::milliseconds lockWait)
-    : roots_(std::move(roots)), lockWait_(lockWait) {
-  for (const std::string& root : roots_)
-    if (!root.empty()) resolvedRoots_.push_back(ResolvedHostPath(WithoutTrailingSeparators(root)));
+    : roots_(std::move(roots)), lockWait_(lockWait) {}
+
+const DriveRoots& HostFileSystem::ResolvedRoots() {
+  if (resolvedRoots_) return *resolvedRoots_;
+  DriveRoots resolved;
+  for (std::size_t i = 0; i < roots_.size(); ++i) {
+    if (roots_[i].empty()) continue;
+    resolved[i] = ResolvedHostPath(WithoutTrailingSeparators(roots_[i]));
+    insideRoots_.push_back(resolved[i]);
+  }
+  return resolvedRoots_.emplace(resolved);
 }
 
 // The longest root that the identity lies under; an identity under none
 // (a host path of a test) is walked from the host's own root.
-HostWay HostFileSystem::WayTo(const std::string& identity, Links links) const {
+HostWay HostFileSystem::WayTo(const std::string& identity, Links links) {
   HostWay way = WayFromHostRoot(identity, links);
-  way.insideRoots = resolvedRoots_;
-  for (const std::string& named : roots_) {
-    if (named.empty()) continue;
-    const std::string root = WithoutTrailingSeparators(named);
+  const DriveRoots& resolved = ResolvedRoots();
+  way.insideRoots = insideRoots_;
+  way.walked = walked_.get();
+  for (std::size_t i = 0; i < roots_.size(); ++i) {
+    if (roots_[i].empty()) continue;
+    const std::string root = WithoutTrailingSeparators(roots_[i]);
     const bool under =
         identity.starts_with(root) && (identity.size() == root.size() || IsSeparator(root.back()) ||
                                        IsSeparator(identity[root.size()]));
     if (under && (way.root == "/" || root.size() > way.root.size())) {
       way.root = root;
       way.below = identity.substr(root.size());
+      way.resolvedRoot = resolved[i];
     }
   }
   return way;
@@ -70,10 +81,17 @@ std::string HostFileSystem::Resolve(std::string_view path) {
   if (current.empty()) Raise(FailureCode::DeviceUnavailable);
   for (std::size_t i = 0; i < parsed.components.size(); ++i) {
     const std::string name = HostName(parsed.components[i]);
+    const bool last = i + 1 == parsed.components.size();
+    std::string lookup = current + '\0' + name;
+    if (const auto known = directories_.find(lookup); !last && known != directories_.end()) {
+      current = known->second;
+      continue;
+    }
     const std::optional<std::string> entry = FindHostEntry(current, name);
     std::string next = JoinHostPath(current, entry.value_or(name));
-    if (i + 1 == parsed.components.size()) return next;
+    if (last) return next;
     if (!entry || !IsHostDirectory(next)) Raise(FailureCode::PathNotFound);
+    directories_.emplace(std::move(lookup), next);
     current = std::move(next);
   }
   return current;
@@ -126,8 +144,9 @@ std::string HostFileSystem::CopyIdentity(const std::string& hostPath) {
 // link of another user's may lead there.
 std::unique_ptr<OutputFile> HostFileSystem::OpenCopy(const std::string& hostPath) {
   const std::string path = RootFrom(hostPath, WorkingDirectory());
-  return OpenHostOutput(WayFromHostRoot(path, Links::OwnersOnly),
-                        heldLocks_ > 0 ? StaleTemporaries::Remove : StaleTemporaries::Keep);
+  HostWay way = WayFromHostRoot(path, Links::OwnersOnly);
+  way.walked = walked_.get();
+  return OpenHostOutput(way, heldLocks_ > 0 ? StaleTemporaries::Remove : StaleTemporaries::Keep);
 }
 
 std::unique_ptr<FileSystem> MakeHostFileSystem() {

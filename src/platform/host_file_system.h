@@ -6,6 +6,9 @@
 
 #include <array>
 #include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,10 +52,17 @@ class HostFileSystem : public FileSystem {
 
  private:
   // The way to the file of an identity, from the drive root it lies under.
-  HostWay WayTo(const std::string& identity, Links links) const;
+  HostWay WayTo(const std::string& identity, Links links);
+  // The roots as the host resolves them, found when a walk first needs them.
+  const DriveRoots& ResolvedRoots();
 
   DriveRoots roots_;
-  std::vector<std::string> resolvedRoots_;  // where links of other users may lead
+  std::optional<DriveRoots> resolvedRoots_;
+  std::vector<std::string> insideRoots_;  // where links of other users may lead
+  // The directories that paths have been resolved through, by the directory
+  // and the name looked up in it.
+  std::map<std::string, std::string, std::less<>> directories_;
+  std::shared_ptr<WalkedFolders> walked_ = MakeWalkedFolders();
   std::chrono::milliseconds lockWait_;
   int heldLocks_ = 0;
 };

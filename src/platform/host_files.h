@@ -11,17 +11,26 @@
 
 namespace clogstat {
 
+// The folders that the walks of one file system have reached, kept open so
+// that the walk to another file of a folder starts there; none on a host
+// that opens files by their paths.
+class WalkedFolders;
+std::shared_ptr<WalkedFolders> MakeWalkedFolders();
+
 // The way to a file on the host: the whole path, the drive root it lies
 // under (the sysop names the root, so links on the way to it are taken as
 // they stand) and the part below it, walked by the link rule. insideRoots
 // are the drive roots as the host resolves them, where a link of another
-// user's may lead under the InsideDrives rule.
+// user's may lead under the InsideDrives rule; resolvedRoot is the root so
+// resolved, when known.
 struct HostWay {
   std::string path;
   std::string root;
   std::string below;
   Links links = Links::InsideDrives;
   std::vector<std::string> insideRoots;
+  std::string resolvedRoot;
+  WalkedFolders* walked = nullptr;
 };
 
 // The way to a host path walked from the host's own root: the links on it

@@ -1,13 +1,30 @@
 #include "text/cpu_features.h"
 
-#if defined(CLOGSTAT_X86_DISPATCH)
+#if defined(CLOGSTAT_X86_DISPATCH) && __has_include(<sys/platform/x86.h>)
+// The header of glibc 2.36 spells C's boolean type, which clang's C++ lacks.
+#if defined(__clang__)
+#define _Bool bool
+#endif
+#include <sys/platform/x86.h>
+#if defined(__clang__)
+#undef _Bool
+#endif
+#define CLOGSTAT_LIBC_FEATURES 1
+#elif defined(CLOGSTAT_X86_DISPATCH)
 #include <cpuid.h>
 #endif
 
 namespace clogstat {
 namespace {
 
-#if defined(CLOGSTAT_X86_DISPATCH)
+#if defined(CLOGSTAT_LIBC_FEATURES)
+// The C library asked the processor when the program was loaded, and knows
+// what the system lets it use: under a hypervisor each question to the
+// processor is a trap, and an idle run starts for little else.
+bool AskAvx2() {
+  return CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(POPCNT) && CPU_FEATURE_ACTIVE(BMI1);
+}
+#elif defined(CLOGSTAT_X86_DISPATCH)
 // Two questions to the processor and one to the system, not the compiler's
 // whole survey of features: under a hypervisor each question is a trap,
 // and an idle run starts for little else.

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <string_view>
 
 #include "platform/host_errors.h"
@@ -135,54 +136,112 @@ std::string HostRealPath(const std::string& path) {
 
 std::string WalkEnd::Path() const { return Joined(folderPath, name); }
 
+std::shared_ptr<WalkedFolders> MakeWalkedFolders() { return std::make_shared<WalkedFolders>(); }
+
+bool WalkedFolders::Reopen(const std::string& key, WalkEnd& end) const {
+  const auto found = folders_.find(key);
+  if (found == folders_.end()) return false;
+  const int fd = fcntl(found->second.fd.get(), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return false;
+  end.folder = Descriptor(fd);
+  end.folderPath = found->second.path;
+  return true;
+}
+
+void WalkedFolders::Keep(const std::string& key, const WalkEnd& end) {
+  const int fd = fcntl(end.folder.get(), F_DUPFD_CLOEXEC, 0);
+  if (fd >= 0) folders_.insert_or_assign(key, Folder{Descriptor(fd), end.folderPath});
+}
+
+namespace {
+
+// What names the folder that the first count names of a way lead to: its
+// root, its rule and those names.
+std::string FolderKey(const HostWay& way, const std::deque<std::string>& names, std::size_t count) {
+  std::string key = way.root;
+  key += '\0';
+  key += static_cast<char>('0' + static_cast<int>(way.links));
+  for (std::size_t i = 0; i < count; ++i) {
+    key += '/';
+    key += names[i];
+  }
+  return key;
+}
+
+// Takes the next name of the way; true when the way ends there, and end
+// then names the file.
+bool TakeName(const HostWay& way, WalkEnd& end, std::deque<std::string>& names, int& links) {
+  std::string name = std::move(names.front());
+  names.pop_front();
+  if (name == "..") {  // only a link's text holds one
+    const int parent = openat(end.folder.get(), "..", kFolderFlags);
+    if (parent < 0) RaiseFolderError(errno);
+    end.folder = Descriptor(parent);
+    end.folderPath = ParentOf(end.folderPath);
+    return false;
+  }
+  struct stat status;
+  if (fstatat(end.folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) RaiseHostError(errno);
+    if (!names.empty()) Raise(FailureCode::PathNotFound);
+    end.name = std::move(name);
+    end.status = {};
+    return true;
+  }
+  if (S_ISLNK(status.st_mode)) {
+    if (++links > kMostLinks) RaiseHostError(ELOOP);
+    const std::string text = LinkText(end.folder.get(), name);
+    JudgeLink(way, Joined(end.folderPath, name), status.st_uid, text);
+    if (text.front() == '/') {
+      end.folder = OpenFolder("/");
+      end.folderPath = "/";
+    }
+    PushComponents(names, text);
+    return false;
+  }
+  if (names.empty()) {
+    end.name = std::move(name);
+    end.status = status;
+    return true;
+  }
+  if (!S_ISDIR(status.st_mode)) Raise(FailureCode::PathNotFound);
+  const int next = openat(end.folder.get(), name.c_str(), kFolderFlags | O_NOFOLLOW);
+  if (next < 0) RaiseFolderError(errno == ELOOP ? ENOTDIR : errno);
+  end.folder = Descriptor(next);
+  end.folderPath = Joined(end.folderPath, name);
+  return false;
+}
+
+}  // namespace
+
+// The folders on the way are walked once per file system: a later way
+// takes up the walk at the last folder of it that an earlier one reached
+// by the same names, before any link.
 WalkEnd WalkTo(const HostWay& way) {
   WalkEnd end;
-  end.folder = OpenFolder(way.root.c_str());
-  end.folderPath = HostRealPath(way.root);
-  if (end.folderPath.empty()) end.folderPath = way.root;
   std::deque<std::string> names;
   PushComponents(names, way.below);
-  int links = 0;
-  while (!names.empty()) {
-    std::string name = std::move(names.front());
-    names.pop_front();
-    if (name == "..") {  // only a link's text holds one
-      const int parent = openat(end.folder.get(), "..", kFolderFlags);
-      if (parent < 0) RaiseFolderError(errno);
-      end.folder = Descriptor(parent);
-      end.folderPath = ParentOf(end.folderPath);
-      continue;
-    }
-    struct stat status;
-    if (fstatat(end.folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT) RaiseHostError(errno);
-      if (!names.empty()) Raise(FailureCode::PathNotFound);
-      end.name = std::move(name);
-      end.status = {};
-      return end;
-    }
-    if (S_ISLNK(status.st_mode)) {
-      if (++links > kMostLinks) RaiseHostError(ELOOP);
-      const std::string text = LinkText(end.folder.get(), name);
-      JudgeLink(way, Joined(end.folderPath, name), status.st_uid, text);
-      if (text.front() == '/') {
-        end.folder = OpenFolder("/");
-        end.folderPath = "/";
-      }
-      PushComponents(names, text);
-      continue;
-    }
-    if (names.empty()) {
-      end.name = std::move(name);
-      end.status = status;
-      return end;
-    }
-    if (!S_ISDIR(status.st_mode)) Raise(FailureCode::PathNotFound);
-    const int next = openat(end.folder.get(), name.c_str(), kFolderFlags | O_NOFOLLOW);
-    if (next < 0) RaiseFolderError(errno == ELOOP ? ENOTDIR : errno);
-    end.folder = Descriptor(next);
-    end.folderPath = Joined(end.folderPath, name);
+  std::size_t walked = names.empty() ? 0 : names.size() - 1;
+  while (walked > 0 &&
+         !(way.walked != nullptr && way.walked->Reopen(FolderKey(way, names, walked), end)))
+    --walked;
+  if (walked == 0) {
+    end.folder = OpenFolder(way.root.c_str());
+    end.folderPath = way.resolvedRoot.empty() ? HostRealPath(way.root) : way.resolvedRoot;
+    if (end.folderPath.empty()) end.folderPath = way.root;
   }
+  const std::deque<std::string> given = names;
+  names.erase(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(walked));
+  int links = 0;
+  bool asGiven = true;  // no link met yet: the folder is that of the given names
+  while (names.size() > 1) {
+    const std::size_t before = names.size();
+    TakeName(way, end, names, links);
+    asGiven = asGiven && names.size() + 1 == before;
+    if (asGiven && way.walked != nullptr) way.walked->Keep(FolderKey(way, given, ++walked), end);
+  }
+  while (!names.empty())
+    if (TakeName(way, end, names, links)) return end;
   // The way named its root itself: the root is its own folder's entry.
   RaiseHostError(EISDIR);
 }

@@ -7,7 +7,9 @@
 
 #include <sys/stat.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/host_files.h"
 
@@ -42,6 +44,30 @@ struct WalkEnd {
   struct stat status {};
   bool Exists() const { return status.st_mode != 0; }
   std::string Path() const;
+};
+
+class WalkedFolders {
+ public:
+  // The folder of a way's last name, as an earlier walk of the same root,
+  // rule and folders reached it; false when none did.
+  bool Reopen(const std::string& key, WalkEnd& end) const;
+  void Keep(const std::string& key, const WalkEnd& end);
+  // The names of temporary files in the folder at the path, listed by list
+  // the first time they are asked for; the names removed since leave them.
+  template <typename List>
+  std::vector<std::string>& Temporaries(const std::string& folderPath, List list) {
+    const auto [found, added] = temporaries_.try_emplace(folderPath);
+    if (added) found->second = list();
+    return found->second;
+  }
+
+ private:
+  struct Folder {
+    Descriptor fd;
+    std::string path;
+  };
+  std::map<std::string, Folder> folders_;
+  std::map<std::string, std::vector<std::string>> temporaries_;
 };
 
 // Walks the way, following the links its rule allows; a refused link stops

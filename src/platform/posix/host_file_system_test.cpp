@@ -3,7 +3,9 @@
 
 #include "platform/host_file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -187,9 +189,123 @@ TEST_F(HostDrives, AnUncommittedFileLeavesNothingBehind) {
                                                "d/bbs/BULLET8.BBS"}));
 }
 
+// The inode and the modification time, which a replacement changes.
+struct FileMark {
+  ino_t inode;
+  timespec modified;
+  bool operator==(const FileMark& other) const {
+    return inode == other.inode && modified.tv_sec == other.modified.tv_sec &&
+           modified.tv_nsec == other.modified.tv_nsec;
+  }
+};
+
+FileMark MarkOf(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+  return {status.st_ino, status.st_mtim};
+}
+
+// A file dated long ago, so that a replacement shows in its time.
+void PutOld(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+  const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// A file whose bytes would not change is left as it is; any other byte,
+// one more or one fewer, replaces it. In pieces or whole, as the writer
+// hands them over.
+TEST_F(HostDrives, AFileIsReplacedOnlyWhenItsBytesChange) {
+  const std::string old = "a bulletin\r\nof two lines\r\n";
+  const struct {
+    std::vector<std::string> pieces;
+    bool kept;
+  } cases[] = {
+      {{old}, true},
+      {{"a bul", "letin\r\nof two", " lines\r\n"}, true},
+      {{"a bulletin\r\nof two lines\r\n."}, false},
+      {{old, "."}, false},
+      {{"a bulletin\r\nof two lines\r"}, false},
+      {{"a bulletin\r\nof two lines\n\n"}, false},
+      {{"A bulletin\r\nof two lines\r\n"}, false},
+      {{}, false},
+  };
+  const std::string path = Host("d/bbs/BULLET8.BBS");
+  for (const auto& c : cases) {
+    PutOld(path, old);
+    const FileMark before = MarkOf(path);
+    auto file = fileSystem.OpenOutput(fileSystem.Resolve("D:\\BBS\\BULLET8.BBS"));
+    std::string bytes;
+    for (const std::string& piece : c.pieces) {
+      file->Write(piece.data(), piece.size());
+      bytes += piece;
+    }
+    file->Commit();
+    EXPECT_EQ(Get("d/bbs/BULLET8.BBS"), bytes);
+    EXPECT_EQ(MarkOf(path) == before, c.kept) << bytes;
+    EXPECT_EQ(Names(), NamesWith({"d/bbs/BULLET8.BBS"})) << bytes;
+  }
+  PutOld(path, "");  // no byte against no byte
+  const FileMark empty = MarkOf(path);
+  fileSystem.OpenOutput(path)->Commit();
+  EXPECT_EQ(MarkOf(path), empty);
+}
+
+// Under the lock an unchanged file's stale temporary files still go; a file
+// that a link names is compared through the link, which stays.
+TEST_F(HostDrives, AnUnchangedFileStillLosesItsStaleTemporaries) {
+  PutOld(Host("d/bbs/real.bbs"), "same");
+  fs::create_symlink("real.bbs", base_ / "d/bbs/BULLET8.BBS");
+  Put("d/bbs/real.bbs.clogstat-Ab12Zz", "stray");
+  const FileMark before = MarkOf(Host("d/bbs/real.bbs"));
+  const auto lock = fileSystem.HoldLock(fileSystem.Resolve("C:\\SF\\WORK\\CLOGSTAT.LCK"), {});
+  ASSERT_NE(lock, nullptr);
+  Replace("D:\\BBS\\BULLET8.BBS", "same");
+  EXPECT_EQ(MarkOf(Host("d/bbs/real.bbs")), before);
+  EXPECT_TRUE(fs::is_symlink(base_ / "d/bbs/BULLET8.BBS"));
+  EXPECT_EQ(Get("d/bbs/real.bbs"), "same");
+  EXPECT_FALSE(fs::exists(Host("d/bbs/real.bbs.clogstat-Ab12Zz")));
+}
+
+// What cannot be compared is replaced as before, or refused as before: a
+// file that may be written but not read, and a FIFO, which is never read.
+TEST_F(HostDrives, AFileThatCannotBeComparedIsHandledAsBefore) {
+  const std::string path = Host("c/SF/Work/CLOGHIST.DAT");
+  PutOld(path, " 41 \r\n");
+  fs::permissions(path, fs::perms(0200));
+  const FileMark before = MarkOf(path);
+  const bool asRoot = geteuid() == 0;
+  // Root reads any file: the check runs with the file system rights of the
+  // file's owner, another user.
+  const uid_t nobody = 65534;
+  if (asRoot) {
+    ASSERT_EQ(chown(path.c_str(), nobody, nobody), 0);
+    fs::permissions(base_, fs::perms(0755));
+    fs::permissions(Host("c/SF/Work"), fs::perms::all);
+    setfsgid(nobody);
+    setfsuid(nobody);
+  }
+  const auto failure = FailureOf([&] { Replace("C:\\SF\\WORK\\CLOGHIST.DAT", " 41 \r\n"); });
+  if (asRoot) {
+    setfsuid(0);
+    setfsgid(0);
+  }
+  EXPECT_EQ(failure, std::nullopt);
+  EXPECT_NE(MarkOf(path), before);
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms(0200));
+  fs::permissions(path, fs::perms(0600));
+  EXPECT_EQ(Get("c/SF/Work/CLOGHIST.DAT"), " 41 \r\n");
+
+  ASSERT_EQ(mkfifo(Host("d/bbs/BULLET8.BBS").c_str(), 0644), 0);
+  EXPECT_EQ(FailureOf([&] { fileSystem.OpenOutput(Host("d/bbs/BULLET8.BBS")); }),
+            FailureCode::PathFileAccessError);
+  EXPECT_TRUE(fs::is_fifo(Host("d/bbs/BULLET8.BBS")));
+}
+
 // Temporary files that a killed run left are another run's business until
 // the run lock says no other run is writing; then only those of the target's
-// name go. A link planted at a temporary name never receives the bytes.
+// name go, those of another target of the folder when it is written. A link planted at a temporary
+// name never receives the bytes.
 TEST_F(HostDrives, StaleTemporaryFilesGoOnlyUnderTheLock) {
   const std::vector<std::string> stale = {"d/bbs/BULLET8.BBS.clogstat-Ab12Zz",
                                           "d/bbs/BULLET8.BBS.clogstat-000000"};
@@ -209,12 +325,14 @@ TEST_F(HostDrives, StaleTemporaryFilesGoOnlyUnderTheLock) {
     const auto lock = fileSystem.HoldLock(fileSystem.Resolve("C:\\SF\\WORK\\CLOGSTAT.LCK"), {});
     ASSERT_NE(lock, nullptr);
     Replace("D:\\BBS\\BULLET8.BBS", "second");
+    EXPECT_TRUE(fs::exists(Host(kept.front())));  // another target's, until it is written
+    Replace("D:\\BBS\\BULLET8.CLR", "colour");
   }
   EXPECT_EQ(Get("d/bbs/BULLET8.BBS"), "second");
   EXPECT_FALSE(fs::exists(Host("c/outside")));
-  std::vector<std::string> names = {"c", "c/SF",  "c/SF/Work",        "c/SF/Work/CLOGSTAT.LCK",
-                                    "d", "d/bbs", "d/bbs/BULLET8.BBS"};
-  names.insert(names.end(), kept.begin(), kept.end());
+  std::vector<std::string> names = {"c", "c/SF",  "c/SF/Work",         "c/SF/Work/CLOGSTAT.LCK",
+                                    "d", "d/bbs", "d/bbs/BULLET8.BBS", "d/bbs/BULLET8.CLR"};
+  names.insert(names.end(), kept.begin() + 1, kept.end());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(Names(), names);
 }

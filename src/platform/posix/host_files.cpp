@@ -2,11 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "platform/host_errors.h"
 #include "platform/host_signals.h"
@@ -54,21 +57,185 @@ struct NewTemporary {
   std::unique_ptr<SignalRemovedFile> signalRemoved;
 };
 
+// Random bytes from the system, a few at a time: a question to the
+// processor's own generator (std::random_device) is a trap of some 20
+// microseconds under a hypervisor, and a name takes several.
+unsigned char RandomByte() {
+  static unsigned char bytes[32];
+  static std::size_t left = 0;
+  if (left == 0) {
+    if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bytes)) {
+      left = sizeof bytes;
+    } else {
+      static std::random_device source;
+      for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(source());
+      left = sizeof bytes;
+    }
+  }
+  return bytes[--left];
+}
+
+std::string RandomTag() {
+  static constexpr std::string_view kAlphabet =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  // Bytes past the last whole round of the alphabet would favour its start.
+  constexpr unsigned kWholeRounds = 256 / kAlphabet.size() * kAlphabet.size();
+  std::string tag;
+  while (tag.size() < kTemporaryTagLength) {
+    const unsigned byte = RandomByte();
+    if (byte < kWholeRounds) tag.push_back(kAlphabet[byte % kAlphabet.size()]);
+  }
+  return tag;
+}
+
+// A new file of a name of its own beside the target: no file or link that
+// stands at a name already can receive the bytes.
+NewTemporary CreateTemporary(const WalkEnd& target) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string name = target.name + std::string(kTemporaryInfix) + RandomTag();
+    // Known to the signal handler before it exists, so no signal can leave it.
+    auto signalRemoved = std::make_unique<SignalRemovedFile>(
+        target.folderPath + (target.folderPath == "/" ? "" : "/") + name);
+    const int fd = openat(target.folder.get(), name.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
+    if (fd >= 0) return {std::move(name), fd, std::move(signalRemoved)};
+    if (errno != EEXIST) RaiseHostError(errno);
+  }
+  RaiseHostError(EEXIST);
+}
+
+// Up to this many bytes that match the old file are held in memory, to be
+// compared; past them the new file is written out.
+constexpr std::size_t kMostCompared = 1024 * 1024;
+
+// The folder's renames reach the disk; a file system that cannot flush a
+// directory (EINVAL) has nothing to flush.
+void SyncFolder(int folder) {
+  if (fsync(folder) != 0 && errno != EINVAL) RaiseHostError(errno);
+}
+
+// The folders of files left as they were, not flushed since: the next
+// rename of the run waits until they are on the disk. A few are kept open
+// for it; an older one is flushed at once.
+constexpr std::size_t kMostUnflushed = 8;
+std::vector<Descriptor>& UnflushedFolders() {
+  static std::vector<Descriptor> folders;
+  return folders;
+}
+
+void LeaveUnflushed(Descriptor folder) {
+  std::vector<Descriptor>& unflushed = UnflushedFolders();
+  if (unflushed.size() == kMostUnflushed) {
+    SyncFolder(unflushed.front().get());
+    unflushed.erase(unflushed.begin());
+  }
+  unflushed.push_back(std::move(folder));
+}
+
+void FlushUnflushed() {
+  std::vector<Descriptor>& unflushed = UnflushedFolders();
+  for (; !unflushed.empty(); unflushed.pop_back()) SyncFolder(unflushed.back().get());
+}
+
+// The bytes go to the temporary file only once they differ from the old
+// file's (or once it cannot be read): a file whose bytes would not change
+// is left as it is, its inode, times and owner kept, with no temporary file
+// made and nothing flushed. Its folder is flushed before the run renames
+// anything else, so that whatever a replacement later in the run relies
+// on (the position file before the state file) is on the disk first, as if
+// it had been renamed then.
 class HostOutputFile : public OutputFile {
  public:
-  HostOutputFile(WalkEnd target, NewTemporary temporary)
-      : target_(std::move(target)),
-        temporary_(std::move(temporary.name)),
-        fd_(temporary.fd),
-        signalRemoved_(std::move(temporary.signalRemoved)) {}
+  HostOutputFile(WalkEnd target, Descriptor old)
+      : target_(std::move(target)), old_(std::move(old)) {}
   ~HostOutputFile() override {
     if (fd_ >= 0) close(fd_);
-    if (!renamed_) unlinkat(target_.folder.get(), temporary_.c_str(), 0);
+    if (!temporary_.empty() && !renamed_) unlinkat(target_.folder.get(), temporary_.c_str(), 0);
   }
   HostOutputFile(const HostOutputFile&) = delete;
   HostOutputFile& operator=(const HostOutputFile&) = delete;
 
+  // A new file, or an old one that is not compared, is written out from the start.
+  void Begin() {
+    if (old_.get() < 0) WriteOut();
+  }
+
   void Write(const char* data, std::size_t size) override {
+    if (Comparing() && OldHolds(data, size)) {
+      held_.append(data, size);
+      return;
+    }
+    WriteOut();
+    Send(data, size);
+  }
+
+  void Sync() override {
+    if (synced_) return;
+    if (Comparing() && OldEndsAtHeld()) {
+      synced_ = true;
+      return;
+    }
+    WriteOut();
+    if (fsync(fd_) != 0) RaiseHostError(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0) RaiseHostError(errno);
+    synced_ = true;
+  }
+
+  void Commit() override {
+    Sync();
+    if (temporary_.empty()) {
+      LeaveUnflushed(std::move(target_.folder));
+      return;
+    }
+    FlushUnflushed();
+    const int folder = target_.folder.get();
+    if (renameat(folder, temporary_.c_str(), folder, target_.name.c_str()) != 0)
+      RaiseHostError(errno);
+    renamed_ = true;
+    signalRemoved_->Release();
+    SyncFolder(folder);
+  }
+
+ private:
+  bool Comparing() const { return temporary_.empty() && old_.get() >= 0; }
+
+  // The old file holds these bytes next; a failure to read it says no.
+  bool OldHolds(const char* data, std::size_t size) const {
+    if (held_.size() + size > kMostCompared) return false;
+    std::string old(size, '\0');
+    std::size_t got = 0;
+    while (got < size) {
+      const ssize_t n =
+          pread(old_.get(), old.data() + got, size - got, static_cast<off_t>(held_.size() + got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      got += static_cast<std::size_t>(n);
+    }
+    return old.compare(0, size, data, size) == 0;
+  }
+
+  bool OldEndsAtHeld() const {
+    struct stat status;
+    return fstat(old_.get(), &status) == 0 &&
+           static_cast<std::size_t>(status.st_size) == held_.size();
+  }
+
+  // From here on the bytes go to a temporary file: those held first.
+  void WriteOut() {
+    if (!temporary_.empty()) return;
+    old_ = Descriptor();
+    NewTemporary temporary = CreateTemporary(target_);
+    temporary_ = std::move(temporary.name);
+    fd_ = temporary.fd;
+    signalRemoved_ = std::move(temporary.signalRemoved);
+    TakeOwnerAndMode();
+    Send(held_.data(), held_.size());
+    held_ = std::string();
+  }
+
+  void Send(const char* data, std::size_t size) const {
     while (size > 0) {
       const ssize_t n = write(fd_, data, size);
       if (n < 0 && errno == EINTR) continue;
@@ -95,35 +262,11 @@ class HostOutputFile : public OutputFile {
     }
   }
 
-  void Sync() override {
-    if (synced_) return;
-    if (fsync(fd_) != 0) RaiseHostError(errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (close(fd) != 0) RaiseHostError(errno);
-    synced_ = true;
-  }
-
-  void Commit() override {
-    Sync();
-    const int folder = target_.folder.get();
-    if (renameat(folder, temporary_.c_str(), folder, target_.name.c_str()) != 0)
-      RaiseHostError(errno);
-    renamed_ = true;
-    signalRemoved_->Release();
-    SyncFolder();
-  }
-
- private:
-  // The rename reaches the disk; a file system that cannot flush a
-  // directory (EINVAL) has nothing to flush.
-  void SyncFolder() const {
-    if (fsync(target_.folder.get()) != 0 && errno != EINVAL) RaiseHostError(errno);
-  }
-
   WalkEnd target_;
+  Descriptor old_;    // while the bytes so far are the old file's
+  std::string held_;  // those bytes
   std::string temporary_;
-  int fd_;
+  int fd_ = -1;
   std::unique_ptr<SignalRemovedFile> signalRemoved_;  // until renamed or removed
   bool synced_ = false;
   bool renamed_ = false;
@@ -140,45 +283,36 @@ void CheckReplaceable(const WalkEnd& target) {
   if ((target.status.st_mode & 0222) == 0) RaiseHostError(EACCES);
 }
 
-// Removes the temporary files of the target's name in its folder; a listing
-// that fails leaves them to the next run.
-void RemoveStaleTemporaries(const WalkEnd& target) {
-  const int fd = openat(target.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
+// The names of the temporary form in the folder; none when it cannot be
+// listed.
+std::vector<std::string> ListTemporaries(int folder) {
+  std::vector<std::string> names;
+  const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return names;
   DIR* listing = fdopendir(fd);
   if (listing == nullptr) {
     close(fd);
-    return;
+    return names;
   }
   while (const dirent* entry = readdir(listing))
-    if (IsTemporaryOf(entry->d_name, target.name)) unlinkat(target.folder.get(), entry->d_name, 0);
+    if (IsTemporaryName(entry->d_name)) names.emplace_back(entry->d_name);
   closedir(listing);
+  return names;
 }
 
-std::string RandomTag() {
-  static constexpr std::string_view kAlphabet =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  static std::random_device source;
-  std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
-  std::string tag;
-  for (std::size_t i = 0; i < kTemporaryTagLength; ++i) tag.push_back(kAlphabet[pick(source)]);
-  return tag;
-}
-
-// A new file of a name of its own beside the target: no file or link that
-// stands at a name already can receive the bytes.
-NewTemporary CreateTemporary(const WalkEnd& target) {
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::string name = target.name + std::string(kTemporaryInfix) + RandomTag();
-    // Known to the signal handler before it exists, so no signal can leave it.
-    auto signalRemoved = std::make_unique<SignalRemovedFile>(
-        target.folderPath + (target.folderPath == "/" ? "" : "/") + name);
-    const int fd = openat(target.folder.get(), name.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
-    if (fd >= 0) return {std::move(name), fd, std::move(signalRemoved)};
-    if (errno != EEXIST) RaiseHostError(errno);
-  }
-  RaiseHostError(EEXIST);
+// Removes the temporary files of the target's name in its folder; a listing
+// that fails leaves them to the next run. The lock keeps other runs from
+// making new ones, so a folder is listed once for all its files.
+void RemoveStaleTemporaries(const WalkEnd& target, WalkedFolders* walked) {
+  const auto list = [&] { return ListTemporaries(target.folder.get()); };
+  std::vector<std::string> listed;
+  std::vector<std::string>& names =
+      walked != nullptr ? walked->Temporaries(target.folderPath, list) : (listed = list());
+  std::erase_if(names, [&](const std::string& name) {
+    if (!IsTemporaryOf(name, target.name)) return false;
+    unlinkat(target.folder.get(), name.c_str(), 0);
+    return true;
+  });
 }
 
 int OpenReadable(const HostWay& way) {
@@ -188,6 +322,19 @@ int OpenReadable(const HostWay& way) {
   if (!end.Exists()) RaiseHostError(ENOENT);
   RequireRegularOrNone(end);
   return openat(end.folder.get(), end.name.c_str(), kFlags | O_NOFOLLOW);
+}
+
+// The regular file the walk found at the target's name, opened to be
+// compared with the new bytes; none when there is none or it cannot be read.
+Descriptor OpenToCompare(const WalkEnd& target) {
+  if (!target.Exists()) return Descriptor();
+  Descriptor old(openat(target.folder.get(), target.name.c_str(),
+                        O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  struct stat status;
+  if (old.get() < 0 || fstat(old.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      status.st_dev != target.status.st_dev || status.st_ino != target.status.st_ino)
+    return Descriptor();
+  return old;
 }
 
 }  // namespace
@@ -205,10 +352,10 @@ std::unique_ptr<InputFile> OpenHostInput(const HostWay& way) {
 std::unique_ptr<OutputFile> OpenHostOutput(const HostWay& way, StaleTemporaries stale) {
   WalkEnd target = WalkTo(way);
   CheckReplaceable(target);
-  if (stale == StaleTemporaries::Remove) RemoveStaleTemporaries(target);
-  NewTemporary temporary = CreateTemporary(target);
-  auto file = std::make_unique<HostOutputFile>(std::move(target), std::move(temporary));
-  file->TakeOwnerAndMode();
+  if (stale == StaleTemporaries::Remove) RemoveStaleTemporaries(target, way.walked);
+  Descriptor old = OpenToCompare(target);
+  auto file = std::make_unique<HostOutputFile>(std::move(target), std::move(old));
+  file->Begin();
   return file;
 }
 

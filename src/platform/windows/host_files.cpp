@@ -224,6 +224,9 @@ NewTemporary CreateTemporary(const std::wstring& target) {
 
 }  // namespace
 
+// Files are opened by their paths here.
+std::shared_ptr<WalkedFolders> MakeWalkedFolders() { return nullptr; }
+
 std::unique_ptr<InputFile> OpenHostInput(const HostWay& way) {
   const HANDLE handle = CreateFileW(WideFromUtf8(way.path).c_str(), GENERIC_READ, kShareAll,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
