@@ -104,12 +104,13 @@ void BM_ClassifyChunks(benchmark::State& state) {
   }
   ChunkOutcome outcome;
   outcome.lastNotesOnly = state.range(1) == 0;
+  outcome.startCaller = 1;
   for (auto _ : state)
     for (const std::string& chunk : chunks) {
       outcome.Clear();
       if (!ways[way](chunk, chunk.size() - kChunkSlack, outcome))
         return state.SkipWithError("a chunk was refused");
-      if (!outcome.lastNotesOnly) DropCoveredCallers(outcome, 1);
+      if (!outcome.lastNotesOnly) DropCoveredCallers(outcome);
     }
   benchmark::DoNotOptimize(outcome.tally);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Log().size()));

@@ -41,6 +41,7 @@ struct ChunkOutcome {
   // caller and last date are all that its notes leave, and each is one
   // event, replaced by the next.
   bool lastNotesOnly = false;
+  single startCaller = 0;  // for the processed counts the panel shows
 };
 
 }  // namespace clogstat

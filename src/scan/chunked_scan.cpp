@@ -84,10 +84,11 @@ class ChunkWorkers {
  public:
   ChunkWorkers(int workers, std::size_t chunkSize, single startCaller, BytesApart reads,
                bool lastNotesOnly)
-      : startCaller_(startCaller), reads_(std::move(reads)) {
+      : reads_(std::move(reads)) {
     for (int i = 0; i < kChunksPerThread * (workers + 1); ++i) {
       chunks_.push_back(std::make_unique<Chunk>(chunkSize));
       chunks_.back()->outcome.lastNotesOnly = lastNotesOnly;
+      chunks_.back()->outcome.startCaller = startCaller;
     }
     for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
   }
@@ -191,14 +192,12 @@ class ChunkWorkers {
       }
       chunk.classified =
           ClassifyChunk({bytes, chunk.size + kChunkSlack}, chunk.size, chunk.outcome);
-      if (chunk.classified && !chunk.outcome.lastNotesOnly)
-        DropCoveredCallers(chunk.outcome, startCaller_);
+      if (chunk.classified && !chunk.outcome.lastNotesOnly) DropCoveredCallers(chunk.outcome);
     } catch (...) {
       chunk.failure = std::current_exception();
     }
   }
 
-  single startCaller_;  // for the processed counts the panel shows
   BytesApart reads_;
   std::unique_ptr<char[]> own_;  // the scan's own thread's buffer
   std::vector<std::unique_ptr<Chunk>> chunks_;

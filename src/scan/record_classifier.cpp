@@ -173,11 +173,28 @@ struct InLogOrder {
   Context& context;
 };
 
+// The later caller number is printed over the earlier one whole, and so
+// is its processed count: whole numbers from the start caller on, growing,
+// below 10^7. The earlier then leaves nothing of its own on the screen.
+bool PrintedOver(single earlier, single later, single startCaller) {
+  const auto whole = [](single value) {
+    return static_cast<single>(static_cast<std::int32_t>(value)) == value;
+  };
+  return startCaller >= 0 && earlier >= startCaller && later >= earlier && later < 1e7f &&
+         whole(startCaller) && whole(earlier) && whole(later);
+}
+
+// A caller right after one it is printed over takes that one's place at
+// once, as DropCoveredCallers would drop it: the common run of callers
+// leaves one event.
 struct Apart {
   void Caller(std::string_view record) {
     const single caller = CallerNumber(record);
-    if (outcome.lastNotesOnly && outcome.lastCaller >= 0) {
-      outcome.events[outcome.lastCaller].caller = caller;
+    const auto last = outcome.lastCaller;
+    if (last >= 0 && (outcome.lastNotesOnly ||
+                      (static_cast<std::size_t>(last) + 1 == outcome.events.size() &&
+                       PrintedOver(outcome.events[last].caller, caller, outcome.startCaller)))) {
+      outcome.events[last].caller = caller;
       return;
     }
     outcome.lastCaller = static_cast<std::ptrdiff_t>(outcome.events.size());
@@ -302,7 +319,7 @@ void ApplyApart(Context& context, const ChunkOutcome& outcome) {
 
 // One pass from the back: the events kept gather at the list's end, in
 // their order, and are then moved to its start.
-void DropCoveredCallers(ChunkOutcome& outcome, single startCaller) {
+void DropCoveredCallers(ChunkOutcome& outcome) {
   std::vector<ChunkEvent>& events = outcome.events;
   int laterCaller = 0, laterProcessed = 0;  // the longest printed after, of whole numbers
   std::size_t kept = events.size();         // where the kept events begin
@@ -310,7 +327,7 @@ void DropCoveredCallers(ChunkOutcome& outcome, single startCaller) {
     const ChunkEvent event = events[i];
     if (!event.isDate) {
       const int caller = WholePrintedLength(event.caller);
-      const int processed = WholePrintedLength(ProcessedCount(event.caller, startCaller));
+      const int processed = WholePrintedLength(ProcessedCount(event.caller, outcome.startCaller));
       const bool covered =
           caller > 0 && processed > 0 && caller <= laterCaller && processed <= laterProcessed;
       laterCaller = std::max(laterCaller, caller);

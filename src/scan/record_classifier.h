@@ -34,7 +34,7 @@ void ApplyApart(Context& context, const ChunkOutcome& outcome);
 // in the progress panel, its caller number and processed count printed no
 // shorter: they leave nothing of their own on the screen, and the stretch's
 // last caller, which sets lastCaller, stays.
-void DropCoveredCallers(ChunkOutcome& outcome, single startCaller);
+void DropCoveredCallers(ChunkOutcome& outcome);
 
 // The ways of classifying records, each of which gives what ClassifyRecords
 // gives: the one for any processor, then those that this processor allows.
