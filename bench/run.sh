@@ -8,7 +8,8 @@
 # RUNS rounds of a resumed run: the log's last MiB appended to what a run
 # has read before, which the run reads alone, over each log and over a
 # 2 MiB one. Then the threads a first run starts on one CPU, on two and on
-# all; an idle run's processor time (nothing new in a small board's log);
+# all; an idle run's processor time (nothing new in a small board's log),
+# beside that of /bin/true;
 # and the cost of drawing in a terminal (bench/console_ratio.sh). Prints the
 # medians, clogstat's MB/s, the ratios clogstat / wc -l, clogstat's peak
 # resident memory, and every goal with whether it is met; exits 1 when one
@@ -170,6 +171,18 @@ idle_cpu_ms() {
   printf '%s\n' "${c[@]}" | median | awk '{ printf "%.2f", $1 * 1000 }'
 }
 
+# The same of /bin/true, started the same way in the same rounds: what
+# starting any program costs on this machine at this time.
+true_cpu_ms() {
+  local t i
+  local -a c=()
+  for ((i = 0; i < 4 * runs; i++)); do
+    read -r _ _ _ t < <("$timed" /bin/true)
+    c+=("$t")
+  done
+  printf '%s\n' "${c[@]}" | median | awk '{ printf "%.2f", $1 * 1000 }'
+}
+
 mkdir -p "$work"
 command -v taskset >/dev/null || fail "taskset (util-linux) is needed for the pinned rounds"
 [[ $(nproc) -ge 2 ]] || fail "the pinned rounds need two CPUs"
@@ -192,6 +205,7 @@ threads_one=$(most_threads "$work/256MiB" 0)
 threads_two=$(most_threads "$work/256MiB" 0,1)
 threads_all=$(most_threads "$work/256MiB" "0-$(($(nproc) - 1))")
 idle_ms=$(idle_cpu_ms)
+true_ms=$(true_cpu_ms)
 
 # Drawing: a first run in an 80x25 tmux pane against a headless one.
 console_ratio=$(bench/console_ratio.sh | awk '{ print $NF }')
@@ -200,7 +214,7 @@ read -r sc sw spc spw sr su <<<"${results[0]}"
 read -r bc bw bpc bpw br bu <<<"${results[1]}"
 echo
 echo "threads seen (the scan's own among them) on 1 CPU: $threads_one, on 2: $threads_two, on $(nproc): $threads_all"
-echo "idle run: $idle_ms ms of processor time (user and system)"
+echo "idle run: $idle_ms ms of processor time (user and system); /bin/true $true_ms ms"
 echo
 awk -v sc="$sc" -v sw="$sw" -v spc="$spc" -v spw="$spw" -v sr="$sr" -v su="$su" \
   -v bc="$bc" -v bw="$bw" -v bpc="$bpc" -v bpw="$bpw" -v br="$br" -v bu="$bu" \
