@@ -145,8 +145,9 @@ template <WordBytes (*kBytesOfWord)(const char*)>
     std::size_t listed = 0;
     for (std::size_t start = part; start < partEnd; start += kWord) {
       WordBytes word = kBytesOfWord(base + start);
-      const std::uint64_t inChunk =
-          size - start >= kWord ? ~std::uint64_t{0} : (std::uint64_t{1} << (size - start)) - 1;
+      std::uint64_t inChunk = ~std::uint64_t{0};
+      if (size - start < kWord) [[unlikely]]
+        inChunk = (std::uint64_t{1} << (size - start)) - 1;
       word.returns &= inChunk;
       if ((word.refused & inChunk) != 0 ||
           (word.lineFeeds & inChunk) != (word.returns << 1 | returnBefore))
