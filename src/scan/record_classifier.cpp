@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "scan/connection_record.h"
 #include "scan/count_tally.h"
@@ -186,19 +187,31 @@ bool PrintedOver(single earlier, single later, single startCaller) {
 
 // A caller right after one it is printed over takes that one's place at
 // once, as DropCoveredCallers would drop it: the common run of callers
-// leaves one event.
+// leaves one event. With the screen skipped only the last caller record of
+// the records is read, once they are classified (Settle).
 struct Apart {
   void Caller(std::string_view record) {
+    if (outcome.lastNotesOnly) {
+      lastRecord = record;
+      return;
+    }
     const single caller = CallerNumber(record);
     const auto last = outcome.lastCaller;
-    if (last >= 0 && (outcome.lastNotesOnly ||
-                      (static_cast<std::size_t>(last) + 1 == outcome.events.size() &&
-                       PrintedOver(outcome.events[last].caller, caller, outcome.startCaller)))) {
+    if (last >= 0 && static_cast<std::size_t>(last) + 1 == outcome.events.size() &&
+        PrintedOver(outcome.events[last].caller, caller, outcome.startCaller)) {
       outcome.events[last].caller = caller;
       return;
     }
+    NewCaller().caller = caller;
+  }
+  void Settle() {
+    if (!lastRecord) return;
+    ChunkEvent& event = outcome.lastCaller >= 0 ? outcome.events[outcome.lastCaller] : NewCaller();
+    event.caller = CallerNumber(*lastRecord);
+  }
+  ChunkEvent& NewCaller() {
     outcome.lastCaller = static_cast<std::ptrdiff_t>(outcome.events.size());
-    outcome.events.emplace_back().caller = caller;
+    return outcome.events.emplace_back();
   }
   // Only a date that differs from the stretch's last one: the others would
   // change nothing, whatever came before the stretch.
@@ -218,6 +231,7 @@ struct Apart {
     std::copy(date.begin(), date.end(), event.date);
   }
   ChunkOutcome& outcome;
+  std::optional<std::string_view> lastRecord;  // the last caller record, with its padding
 };
 
 // Every record other than a caller record raises a slot, without a branch
@@ -262,8 +276,9 @@ template <std::uint64_t (*kCandidates)(const char*)>
 template <std::uint64_t (*kCandidates)(const char*)>
 [[gnu::always_inline]] inline void ClassifyAllApart(ChunkOutcome& outcome,
                                                     std::span<const PaddedText> records) {
-  Apart notes{outcome};
+  Apart notes{outcome, {}};
   for (const PaddedText record : records) Classify<kCandidates>(notes, outcome.tally, record);
+  notes.Settle();
 }
 
 void ClassifyBaseline(Context& context, std::span<const PaddedText> records) {
