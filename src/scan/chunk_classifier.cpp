@@ -160,13 +160,9 @@ template <WordBytes (*kBytesOfWord)(const char*)>
       const char* const stop = base + part + ends[i];
       const char* const next = stop + 1 + (*stop == '\r');
       if (static_cast<std::size_t>(stop - at) > kMaxTextLength) return false;
-      if (IsLeadingBlank(*at)) [[unlikely]] {
-        while (at != stop && IsLeadingBlank(*at)) ++at;
-      }
+      while (at != stop && IsLeadingBlank(*at)) ++at;
       const char* last = stop;
-      if (last != at && last[-1] == ' ') [[unlikely]] {
-        while (last != at && last[-1] == ' ') --last;
-      }
+      while (last != at && last[-1] == ' ') --last;
       records[count++] = block->Field(at, last);
       if (count == records.size()) {
         ClassifyApart(outcome, records);
