@@ -13,7 +13,6 @@
 #include "scan/log_columns.h"
 #include "scan/marker_search.h"
 #include "scan/without_branch.h"
-#include "text/number_parse.h"
 
 namespace clogstat {
 
@@ -54,9 +53,7 @@ static_assert(kSlots[0] == CountTally::kSpare, "a speed of no class looks up ste
 inline void CountSpeed(CountTally& tally, std::string_view record, int p) {
   using namespace speed_steps;
   const std::string_view column = LogColumn(record, p + 47, 5);
-  const std::optional<std::uint32_t> digits = column.empty()
-                                                  ? std::optional<std::uint32_t>(0)
-                                                  : ParseColumnDigits(column.data(), column.size());
+  const std::optional<std::uint32_t> digits = LogColumnDigits(column);
   if (!digits) [[unlikely]]
     return tally.Raise(SlotOfSpeedText(column));
   const std::uint32_t steps = *digits / kStep;

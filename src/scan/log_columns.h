@@ -26,13 +26,19 @@ inline std::string_view LogColumn(std::string_view record, int column, int lengt
 // ParseNumber of the column, stored as a single; 0 instead of "Overflow" or
 // "Type mismatch".
 single LogColumnNumber(std::string_view column);
+// The whole number of a column of plain digits (an empty one reads as 0),
+// read 8 bytes at a time; none for a column of another form. The column
+// lies in a record followed by kTextPadding readable bytes.
+[[gnu::always_inline]] inline std::optional<std::uint32_t> LogColumnDigits(
+    std::string_view column) {
+  if (column.empty()) return 0;
+  return ParseColumnDigits(column.data(), column.size());
+}
 // LogColumnNumber of the length (at most 7) characters from the column, the
-// plain digits of the common record read 8 bytes at a time. The record is
-// followed by kTextPadding readable bytes.
+// plain digits of the common record by LogColumnDigits.
 inline single LogColumnNumber(std::string_view record, int column, int length) {
   const std::string_view text = LogColumn(record, column, length);
-  if (text.empty()) return 0;
-  if (const std::optional<std::uint32_t> digits = ParseColumnDigits(text.data(), text.size()))
+  if (const std::optional<std::uint32_t> digits = LogColumnDigits(text))
     return static_cast<single>(*digits);
   return LogColumnNumber(text);
 }
