@@ -55,6 +55,9 @@ head -n "$first_rename" "$drive/trace" | grep -q "fsync([0-9]*<$drive/SF/WORK>)"
 
 "$loggen" --seed 12 --size $((8 * 1024)) --first-caller 100000 --output "$drive/more.log" >/dev/null
 cat "$drive/more.log" >>"$drive/SF/WORK/CALLERS.LOG"
+# Marked again just before: a file replaced by the run with the new board
+# name freed its old inode, which the file system may give to a new one.
+before=$(marks)
 run_clogstat
 expect_eq "$status" 0 "run after new calls: exit status ($(cat "$drive/.stderr"))"
 paste <(echo "$before") <(marks) | while read -r name inode _ _ _ _ again _; do
