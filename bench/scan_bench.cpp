@@ -110,7 +110,7 @@ void BM_ClassifyChunks(benchmark::State& state) {
       outcome.Clear();
       if (!ways[way](chunk, chunk.size() - kChunkSlack, outcome))
         return state.SkipWithError("a chunk was refused");
-      if (!outcome.lastNotesOnly) DropCoveredCallers(outcome);
+      if (!outcome.lastNotesOnly) DropCoveredNotes(outcome);
     }
   benchmark::DoNotOptimize(outcome.tally);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Log().size()));

@@ -18,6 +18,10 @@ namespace clogstat {
 // only where it differs from the one noted before it in the stretch.
 struct ChunkEvent {
   bool isDate = false;
+  // A date after another of the stretch: it differs from that one, so it
+  // is shown whatever was noted before the stretch, even once the earlier
+  // one is dropped.
+  bool afterDate = false;
   std::uint8_t dateSize = 0;
   char date[kDateLength] = {};
   single caller = 0;
@@ -31,6 +35,7 @@ struct ChunkOutcome {
     events.clear();
     lastDate = -1;
     lastCaller = -1;
+    runKey = kNoRun;
   }
 
   CountTally tally;
@@ -42,6 +47,12 @@ struct ChunkOutcome {
   // event, replaced by the next.
   bool lastNotesOnly = false;
   single startCaller = 0;  // for the processed counts the panel shows
+  // With the screen drawn: the key of the last caller event's number while
+  // that is a plain one from the start caller on and no other event
+  // follows it, so that a caller of a key no lower takes its place; above
+  // every key otherwise.
+  static constexpr std::uint64_t kNoRun = ~std::uint64_t{0};
+  std::uint64_t runKey = kNoRun;
 };
 
 }  // namespace clogstat

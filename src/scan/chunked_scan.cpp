@@ -192,7 +192,7 @@ class ChunkWorkers {
       }
       chunk.classified =
           ClassifyChunk({bytes, chunk.size + kChunkSlack}, chunk.size, chunk.outcome);
-      if (chunk.classified && !chunk.outcome.lastNotesOnly) DropCoveredCallers(chunk.outcome);
+      if (chunk.classified && !chunk.outcome.lastNotesOnly) DropCoveredNotes(chunk.outcome);
     } catch (...) {
       chunk.failure = std::current_exception();
     }

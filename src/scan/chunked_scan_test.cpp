@@ -199,16 +199,26 @@ TEST(ChunkedScan, FieldsAcrossChunkEndsAndAtTheirEdges) {
       {"lines joined by a line feed before the line end", "ANSI\n\r\nANSI\r\n"},
       {"a line longer than a text", "Downloaded " + std::string(40000, 'x') + "\r\n"},
       {"a date cut short, then blanks", "Kim called at 10:00:00 on 06-0   \r\n"},
+      {"a connection that ends before its date", "Kim called at 10:00:00 on\r\n"},
       {"blanks and tabs around fields", " \t ANSI , \tBulletin \t,  Door  \r\n"},
       {"fields of blanks only", "   ,\t,\r\n \r\n"},
       {"a comma at the end of a line", "ANSI,\r\n"},
       {"caller numbers, each shorter than the one before",
        "Caller #1234567\r\nCaller #100000\r\nCaller #99999\r\nCaller #9\r\n"},
+      // Each after a longer one (the log's own are shorter) it must not
+      // take the place of.
+      {"a caller number with a leading zero", "Caller #15000\r\nCaller #009999\r\n"},
+      {"a caller number with a colon", "Caller #16000\r\nCaller #160:0\r\n"},
+      {"a caller number with a letter", "Caller #17000\r\nCaller #1700A\r\nCaller #1e4\r\n"},
+      {"a shorter caller number after one with a letter", "Caller #18000a\r\nCaller #5001\r\n"},
+      {"caller numbers below the start caller", "Caller #5\r\nCaller #4999\r\n"},
       {"a byte 26 ends the log",
        "ANSI\r\n\x1a"
        "ANSI\r\n"},
   };
-  const std::string log = loggen::GenerateLog({.seed = 11, .targetBytes = 30000, .nodes = 2}).bytes;
+  const std::string log =
+      loggen::GenerateLog({.seed = 11, .targetBytes = 30000, .firstCaller = 5000, .nodes = 2})
+          .bytes;
   for (const auto& c : cases) {
     std::string hostile;
     for (std::size_t from = 0, line = 0; from < log.size(); ++line) {
@@ -228,6 +238,24 @@ TEST(ChunkedScan, FieldsAcrossChunkEndsAndAtTheirEdges) {
                      std::string(c.what) + ", chunks of " + std::to_string(chunkSize));
     }
   }
+}
+
+// A stretch whose dates change and come back to the one noted before it,
+// after a caller record: its last date shows again and takes the cursor,
+// though it equals lastDate by then. Cut in chunks of every size, among
+// them those where the first chunk ends with that date and the second
+// holds the caller and both dates after it.
+TEST(ChunkedScan, ADateThatComesBackIsShownAgain) {
+  const std::string before = "Kim called at 10:00:00 on 01-01-80 (Node 1)\r\n";
+  const std::string other = "Kim called at 11:00:00 on 02-02-80 (Node 1)\r\n";
+  const std::string log = "Caller #8\r\nRead 5 messages in " + std::string(50, 'x') + "\r\n" +
+                          before + "Caller #9\r\n" + other + before + std::string(20, '-') +
+                          "\r\n" + "ANSI\r\n";
+  LogSetup setup;
+  setup.log = log;
+  const Result inOrder = Scan(setup, kRecordByRecord);
+  for (std::size_t chunkSize = 16; chunkSize < log.size(); ++chunkSize)
+    ExpectSame(inOrder, Scan(setup, {chunkSize, 1}), "chunks of " + std::to_string(chunkSize));
 }
 
 // A read that fails anywhere in the chunked loop stops the scan with its

@@ -8,21 +8,6 @@
 #include "screen/console_screen.h"
 
 namespace clogstat {
-namespace {
-
-// Text equality; a whole date is compared as one word.
-bool SameText(std::string_view a, std::string_view b) {
-  static_assert(kDateLength == sizeof(std::uint64_t));
-  if (a.size() != b.size()) return false;
-  if (a.size() != kDateLength) return a == b;
-  std::uint64_t x;
-  std::uint64_t y;
-  std::memcpy(&x, a.data(), kDateLength);
-  std::memcpy(&y, b.data(), kDateLength);
-  return x == y;
-}
-
-}  // namespace
 
 Slot SlotOfSpeedText(std::string_view column) {
   const single speed = LogColumnNumber(column);
@@ -37,7 +22,10 @@ std::string_view ConnectionDate(std::string_view record, int p) {
 }
 
 void NoteLastDate(Context& context, std::string_view date) {
-  if (SameText(date, context.scan.lastDate)) return;
+  if (!SameText(date, context.scan.lastDate)) NoteNewDate(context, date);
+}
+
+void NoteNewDate(Context& context, std::string_view date) {
   context.scan.lastDate.assign(date);
   context.screen.ShowLastDate(context.scan.lastDate);
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -63,8 +64,21 @@ inline void CountSpeed(CountTally& tally, std::string_view record, int p) {
 // The date of the connection at column p: the 8 columns from p + 22.
 inline constexpr std::size_t kDateLength = 8;
 std::string_view ConnectionDate(std::string_view record, int p);
+// Text equality; a whole date is compared as one word.
+inline bool SameText(std::string_view a, std::string_view b) {
+  static_assert(kDateLength == sizeof(std::uint64_t));
+  if (a.size() != b.size()) return false;
+  if (a.size() != kDateLength) return a == b;
+  std::uint64_t x;
+  std::uint64_t y;
+  std::memcpy(&x, a.data(), kDateLength);
+  std::memcpy(&y, b.data(), kDateLength);
+  return x == y;
+}
 // The date becomes lastDate, shown when it changes.
 void NoteLastDate(Context& context, std::string_view date);
+// The same for a date known to differ from lastDate.
+void NoteNewDate(Context& context, std::string_view date);
 
 // For every marker, at column p in increasing order: CountSpeed, then
 // noteDate(ConnectionDate(record, p)), which is NoteLastDate for the scan

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -174,40 +176,76 @@ struct InLogOrder {
   Context& context;
 };
 
+bool IsWhole(single value) {
+  return static_cast<single>(static_cast<std::int32_t>(value)) == value;
+}
+
 // The later caller number is printed over the earlier one whole, and so
 // is its processed count: whole numbers from the start caller on, growing,
 // below 10^7. The earlier then leaves nothing of its own on the screen.
 bool PrintedOver(single earlier, single later, single startCaller) {
-  const auto whole = [](single value) {
-    return static_cast<single>(static_cast<std::int32_t>(value)) == value;
-  };
   return startCaller >= 0 && earlier >= startCaller && later >= earlier && later < 1e7f &&
-         whole(startCaller) && whole(earlier) && whole(later);
+         IsWhole(startCaller) && IsWhole(earlier) && IsWhole(later);
+}
+
+// The caller number of a record that holds only plain digits from column 9
+// on, 1 to 7 of them without a leading zero (the common caller record), as
+// a key that orders as the numbers do: the count of digits, then the
+// digits. Such a number is whole, below 10^7 and what CallerNumber reads.
+// kNoKey, below every key, for any other record. The record is followed
+// by its padding.
+constexpr std::uint64_t kNoKey = 0;
+std::uint64_t PlainCallerKey(std::string_view record) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  if (record.size() < 9 || record.size() > 15) return kNoKey;
+  const std::size_t digits = record.size() - 8;
+  std::uint64_t word;
+  std::memcpy(&word, record.data() + 8, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  const std::uint64_t mask = ~std::uint64_t{0} >> (64 - 8 * digits);
+  word &= mask;
+  const bool plain = (word & kOnes * 0xF0) == (kOnes * '0' & mask) &&
+                     (((word & kOnes * 0x0F) + kOnes * 6) & kOnes * 0x10) == 0 &&
+                     (word & 0xFF) != '0';
+  if (!plain) return kNoKey;
+  return std::uint64_t{digits} << 56 | __builtin_bswap64(word) >> 8;
 }
 
 // A caller right after one it is printed over takes that one's place at
-// once, as DropCoveredCallers would drop it: the common run of callers
-// leaves one event. With the screen skipped only the last caller record of
-// the records is read, once they are classified (Settle).
+// once, as DropCoveredNotes would drop it: the common run of callers
+// leaves one event. A run of plain caller numbers from the start caller on
+// is followed by their keys alone (ChunkOutcome::runKey), and the number
+// that stays is read once the records are classified. With the screen
+// skipped only the last caller record of the records is read then.
 struct Apart {
-  void Caller(std::string_view record) {
-    if (outcome.lastNotesOnly) {
-      lastRecord = record;
-      return;
+  [[gnu::always_inline]] void Caller(std::string_view record) {
+    if (!outcome.lastNotesOnly) {
+      const std::uint64_t key = PlainCallerKey(record);
+      if (key < outcome.runKey) return NewRun(record);
+      outcome.runKey = key;
     }
+    lastRecord = record;
+  }
+  [[gnu::noinline]] void NewRun(std::string_view record) {
+    Settle();
     const single caller = CallerNumber(record);
+    const single start = outcome.startCaller;
     const auto last = outcome.lastCaller;
     if (last >= 0 && static_cast<std::size_t>(last) + 1 == outcome.events.size() &&
-        PrintedOver(outcome.events[last].caller, caller, outcome.startCaller)) {
+        PrintedOver(outcome.events[last].caller, caller, start))
       outcome.events[last].caller = caller;
-      return;
-    }
-    NewCaller().caller = caller;
+    else
+      NewCaller().caller = caller;
+    const std::uint64_t key = PlainCallerKey(record);
+    const bool fromStart = start >= 0 && IsWhole(start) && caller >= start;
+    outcome.runKey = fromStart && key != kNoKey ? key : ChunkOutcome::kNoRun;
   }
+  // The number of the last caller record whose number is not read yet.
   void Settle() {
     if (!lastRecord) return;
     ChunkEvent& event = outcome.lastCaller >= 0 ? outcome.events[outcome.lastCaller] : NewCaller();
     event.caller = CallerNumber(*lastRecord);
+    lastRecord.reset();
   }
   ChunkEvent& NewCaller() {
     outcome.lastCaller = static_cast<std::ptrdiff_t>(outcome.events.size());
@@ -215,23 +253,32 @@ struct Apart {
   }
   // Only a date that differs from the stretch's last one: the others would
   // change nothing, whatever came before the stretch.
-  void Date(std::string_view date) {
+  [[gnu::always_inline]] void Date(std::string_view date) {
     if (outcome.lastDate >= 0) {
       ChunkEvent& last = outcome.events[outcome.lastDate];
       if (outcome.lastNotesOnly) return SetDate(last, date);
-      if (last.Date() == date) return;
+      if (SameText(last.Date(), date)) return;
     }
+    NewDate(date);
+  }
+  [[gnu::noinline]] void NewDate(std::string_view date) {
+    const bool afterDate = outcome.lastDate >= 0;
     outcome.lastDate = static_cast<std::ptrdiff_t>(outcome.events.size());
     ChunkEvent& event = outcome.events.emplace_back();
     event.isDate = true;
+    event.afterDate = afterDate;
     SetDate(event, date);
+    outcome.runKey = ChunkOutcome::kNoRun;
   }
   static void SetDate(ChunkEvent& event, std::string_view date) {
     event.dateSize = static_cast<std::uint8_t>(date.size());
     std::copy(date.begin(), date.end(), event.date);
   }
   ChunkOutcome& outcome;
-  std::optional<std::string_view> lastRecord;  // the last caller record, with its padding
+  // The last caller record, with its padding, when its number is not read
+  // yet: the last of the records with the screen skipped, else the last of
+  // a run of plain numbers.
+  std::optional<std::string_view> lastRecord;
 };
 
 // Every record other than a caller record raises a slot, without a branch
@@ -323,7 +370,9 @@ void ClassifyApart(ChunkOutcome& outcome, std::span<const PaddedText> records) {
 // The notes in their order, as InLogOrder would have made them.
 void ApplyApart(Context& context, const ChunkOutcome& outcome) {
   for (const ChunkEvent& event : outcome.events) {
-    if (event.isDate)
+    if (event.afterDate)
+      NoteNewDate(context, event.Date());
+    else if (event.isDate)
       NoteLastDate(context, event.Date());
     else
       NoteCaller(context, event.caller);
@@ -334,13 +383,18 @@ void ApplyApart(Context& context, const ChunkOutcome& outcome) {
 
 // One pass from the back: the events kept gather at the list's end, in
 // their order, and are then moved to its start.
-void DropCoveredCallers(ChunkOutcome& outcome) {
+void DropCoveredNotes(ChunkOutcome& outcome) {
   std::vector<ChunkEvent>& events = outcome.events;
   int laterCaller = 0, laterProcessed = 0;  // the longest printed after, of whole numbers
+  int laterDate = -1;                       // the longest date after; -1 for none
   std::size_t kept = events.size();         // where the kept events begin
   for (std::size_t i = events.size(); i-- > 0;) {
     const ChunkEvent event = events[i];
-    if (!event.isDate) {
+    if (event.isDate) {
+      const bool covered = event.dateSize <= laterDate;
+      laterDate = std::max(laterDate, int{event.dateSize});
+      if (covered) continue;
+    } else {
       const int caller = WholePrintedLength(event.caller);
       const int processed = WholePrintedLength(ProcessedCount(event.caller, outcome.startCaller));
       const bool covered =

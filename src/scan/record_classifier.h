@@ -30,11 +30,12 @@ void ClassifyApart(ChunkOutcome& outcome, std::span<const PaddedText> records);
 // the records that follow those classified so far: the same totals,
 // lastCaller, lastDate and panel.
 void ApplyApart(Context& context, const ChunkOutcome& outcome);
-// Leaves out the caller records of the stretch that a later one draws over
-// in the progress panel, its caller number and processed count printed no
-// shorter: they leave nothing of their own on the screen, and the stretch's
-// last caller, which sets lastCaller, stays.
-void DropCoveredCallers(ChunkOutcome& outcome);
+// Leaves out the notes of the stretch that a later one draws over in the
+// progress panel: a caller record whose caller number and processed count a
+// later one prints no shorter, a date a later one prints no shorter. They
+// leave nothing of their own on the screen, and the stretch's last caller
+// and last date, which set lastCaller and lastDate, stay.
+void DropCoveredNotes(ChunkOutcome& outcome);
 
 // The ways of classifying records, each of which gives what ClassifyRecords
 // gives: the one for any processor, then those that this processor allows.

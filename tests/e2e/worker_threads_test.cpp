@@ -27,17 +27,15 @@ int ProcessThreads() {
   return static_cast<int>(std::distance(begin(tasks), end(tasks)));
 }
 
-// Counts the process's threads at every refresh: the most seen.
+// Counts the process's threads at every refresh, due at every question (a
+// chunk's notes ask a few times): the most seen.
 class ThreadCountingDisplay : public Display {
  public:
-  bool Due() override { return ++asked_ % 64 == 0; }
+  bool Due() override { return true; }
   void Refresh(const ScreenModel&) override { most = std::max(most, ProcessThreads()); }
   void Flush(const ScreenModel&) override {}
   void Leave(int) override {}
   int most = 0;
-
- private:
-  int asked_ = 0;
 };
 
 // The threads beside the scan's own that a first run's scan over the log
