@@ -203,6 +203,8 @@ TEST(ChunkedScan, FieldsAcrossChunkEndsAndAtTheirEdges) {
       {"blanks and tabs around fields", " \t ANSI , \tBulletin \t,  Door  \r\n"},
       {"fields of blanks only", "   ,\t,\r\n \r\n"},
       {"a comma at the end of a line", "ANSI,\r\n"},
+      {"short fields whose next ones hold a test's text at its column",
+       "AB,Call#9\r\nABCDEFGH,Door\r\n,,,,,,,#5\r\n"},
       {"caller numbers, each shorter than the one before",
        "Caller #1234567\r\nCaller #100000\r\nCaller #99999\r\nCaller #9\r\n"},
       // Each after a longer one (the log's own are shorter) it must not

@@ -143,14 +143,33 @@ constexpr bool ColumnTestsAreAllOthers() {
 }
 static_assert(ColumnTestsAreAllOthers());
 
+// A field of a chunk is read unmasked (RecordHead::OfChunkField): the
+// keywords hold no field end and none ends in a blank, and the tests from
+// a later column ask how far the field reaches.
+constexpr bool KeywordsReadSameUnmasked() {
+  for (const RecordTest& test : kRecordTests) {
+    if (test.column != 1) continue;
+    if (test.text.back() == ' ') return false;
+    for (const char c : test.text)
+      if (c == ',' || c == '\r' || c == '\0') return false;
+  }
+  return true;
+}
+static_assert(KeywordsReadSameUnmasked());
+
 // The outcome of the record's tests, all made without a branch: which one
 // passes is what the processor cannot guess, record after record.
+template <bool kChunkField>
 [[gnu::always_inline]] inline const Outcome& OutcomeOf(PaddedText record) {
-  const RecordHead head(record);
+  const RecordHead head = kChunkField ? RecordHead::OfChunkField(record) : RecordHead(record);
+  const std::size_t size = record.text().size();
   const ByteTests& tests = kDispatch[static_cast<unsigned char>(record.text().data()[0])];
   unsigned passed = static_cast<unsigned>(head.Matches(tests.keyword)) << kKeywordBit;
-  for (int i = 0; i < kColumnTestCount; ++i)
-    passed |= static_cast<unsigned>(head.Matches(kColumnPatterns[i])) << i;
+  for (int i = 0; i < kColumnTestCount; ++i) {
+    const RecordTest& test = kRecordTests[kColumnTests[i]];
+    const bool reaches = !kChunkField || size >= test.column - 1 + test.text.size();
+    passed |= static_cast<unsigned>(head.Matches(kColumnPatterns[i]) && reaches) << i;
+  }
   return kOutcomes[tests.outcome[passed]];
 }
 
@@ -171,6 +190,7 @@ void NoteCaller(Context& context, single caller) {
 // What the records tell beside the counts: in log order, lastCaller and
 // lastDate with the panel; apart from it, notes for it.
 struct InLogOrder {
+  static constexpr bool kChunkFields = false;
   void Caller(std::string_view record) { NoteCaller(context, CallerNumber(record)); }
   void Date(std::string_view date) { NoteLastDate(context, date); }
   Context& context;
@@ -218,6 +238,7 @@ std::uint64_t PlainCallerKey(std::string_view record) {
 // that stays is read once the records are classified. With the screen
 // skipped only the last caller record of the records is read then.
 struct Apart {
+  static constexpr bool kChunkFields = true;
   [[gnu::always_inline]] void Caller(std::string_view record) {
     if (!outcome.lastNotesOnly) {
       const std::uint64_t key = PlainCallerKey(record);
@@ -287,7 +308,7 @@ struct Apart {
 // whose first window may hold one, one in a caller's block, is searched.
 template <std::uint64_t (*kCandidates)(const char*), typename Notes>
 [[gnu::always_inline]] inline void Classify(Notes& notes, CountTally& tally, PaddedText padded) {
-  const Outcome& outcome = OutcomeOf(padded);
+  const Outcome& outcome = OutcomeOf<Notes::kChunkFields>(padded);
   const std::string_view record = padded.text();
   if (outcome.effect == Effect::CallerLine) return notes.Caller(record);
   tally.Raise(outcome.slot);

@@ -51,6 +51,19 @@ class RecordHead {
     }
   }
 
+  // A field cut from a chunk (chunk_classifier.h), followed up to its 16th
+  // byte by its trailing blanks, the byte that ended it (a comma or a
+  // carriage return) and the next field: both words read whole, unmasked.
+  // A text from column 1 that holds neither end byte and does not end in a
+  // blank reads the same from it (past the field's end it would meet the
+  // end byte); a text from a later column needs the field to reach it.
+  static RecordHead OfChunkField(PaddedText padded) {
+    RecordHead head;
+    head.words_[0] = Load(padded.text().data());
+    head.words_[1] = Load(padded.text().data() + 8);
+    return head;
+  }
+
   bool Matches(const HeadPattern& pattern) const {
     return (((words_[0] & pattern.mask[0]) ^ pattern.bits[0]) |
             ((words_[1] & pattern.mask[1]) ^ pattern.bits[1])) == 0;
@@ -68,6 +81,8 @@ class RecordHead {
     if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
     return word;
   }
+
+  RecordHead() = default;
 
   std::uint64_t words_[2] = {};
 };
