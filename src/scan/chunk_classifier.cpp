@@ -25,7 +25,9 @@ constexpr std::size_t kWord = 64;  // bytes looked at together, one bit each
 static_assert(kChunkSlack >= kWord && kChunkSlack >= kTextPadding,
               "a chunk's last word and its fields' padding lie in the buffer");
 
-constexpr std::size_t kRecordsAtOnce = 64;
+// The fields classified at once: 4 KiB of views, and a call and a settling
+// of the notes every few kilobytes only.
+constexpr std::size_t kRecordsAtOnce = 256;
 constexpr char kEndOfData = 26;
 
 // The bytes of a word that end a common field or a line, and those where
