@@ -214,6 +214,8 @@ TEST(ChunkedScan, FieldsAcrossChunkEndsAndAtTheirEdges) {
       {"a caller number with a letter", "Caller #17000\r\nCaller #1700A\r\nCaller #1e4\r\n"},
       {"a shorter caller number after one with a letter", "Caller #18000a\r\nCaller #5001\r\n"},
       {"caller numbers below the start caller", "Caller #5\r\nCaller #4999\r\n"},
+      {"a caller number below the start caller with as many digits",
+       "Caller #1000\r\nCaller #5000\r\n"},
       {"a byte 26 ends the log",
        "ANSI\r\n\x1a"
        "ANSI\r\n"},

@@ -231,6 +231,21 @@ std::uint64_t PlainCallerKey(std::string_view record) {
   return std::uint64_t{digits} << 56 | __builtin_bswap64(word) >> 8;
 }
 
+// PlainCallerKey of the digits of a whole number from 0 to below 10^7;
+// above every key for any other number.
+std::uint64_t KeyOfWhole(single value) {
+  if (!(value >= 0 && value < 1e7f && IsWhole(value))) return ChunkOutcome::kNoRun;
+  auto rest = static_cast<std::uint32_t>(value);
+  std::uint64_t digits = 0;
+  std::uint64_t word = 0;  // the digits from byte 6 down, the first highest
+  do {
+    word = word >> 8 | std::uint64_t{'0' + rest % 10} << 48;
+    rest /= 10;
+    ++digits;
+  } while (rest != 0);
+  return digits << 56 | word;
+}
+
 // A caller right after one it is printed over takes that one's place at
 // once, as DropCoveredNotes would drop it: the common run of callers
 // leaves one event. A run of plain caller numbers from the start caller on
@@ -247,19 +262,25 @@ struct Apart {
     }
     lastRecord = record;
   }
+  // A caller that does not take the last one's place: a new event, its
+  // number read later where it is plain and from the start caller on.
   [[gnu::noinline]] void NewRun(std::string_view record) {
     Settle();
-    const single caller = CallerNumber(record);
-    const single start = outcome.startCaller;
+    const std::uint64_t key = PlainCallerKey(record);
+    const bool fromStart = key != kNoKey && key >= startKey;
     const auto last = outcome.lastCaller;
-    if (last >= 0 && static_cast<std::size_t>(last) + 1 == outcome.events.size() &&
-        PrintedOver(outcome.events[last].caller, caller, start))
+    const bool adjacent = last >= 0 && static_cast<std::size_t>(last) + 1 == outcome.events.size();
+    outcome.runKey = fromStart ? key : ChunkOutcome::kNoRun;
+    if (!adjacent && fromStart) {
+      NewCaller();
+      lastRecord = record;
+      return;
+    }
+    const single caller = CallerNumber(record);
+    if (adjacent && PrintedOver(outcome.events[last].caller, caller, outcome.startCaller))
       outcome.events[last].caller = caller;
     else
       NewCaller().caller = caller;
-    const std::uint64_t key = PlainCallerKey(record);
-    const bool fromStart = start >= 0 && IsWhole(start) && caller >= start;
-    outcome.runKey = fromStart && key != kNoKey ? key : ChunkOutcome::kNoRun;
   }
   // The number of the last caller record whose number is not read yet.
   void Settle() {
@@ -296,10 +317,13 @@ struct Apart {
     std::copy(date.begin(), date.end(), event.date);
   }
   ChunkOutcome& outcome;
+  // The key of the start caller, where it is a whole number below 10^7;
+  // above every key otherwise.
+  std::uint64_t startKey = KeyOfWhole(outcome.startCaller);
   // The last caller record, with its padding, when its number is not read
   // yet: the last of the records with the screen skipped, else the last of
   // a run of plain numbers.
-  std::optional<std::string_view> lastRecord;
+  std::optional<std::string_view> lastRecord = {};
 };
 
 // Every record other than a caller record raises a slot, without a branch
@@ -344,7 +368,7 @@ template <std::uint64_t (*kCandidates)(const char*)>
 template <std::uint64_t (*kCandidates)(const char*)>
 [[gnu::always_inline]] inline void ClassifyAllApart(ChunkOutcome& outcome,
                                                     std::span<const PaddedText> records) {
-  Apart notes{outcome, {}};
+  Apart notes{outcome};
   for (const PaddedText record : records) Classify<kCandidates>(notes, outcome.tally, record);
   notes.Settle();
 }
