@@ -30,41 +30,61 @@ static_assert(kChunkSlack >= kWord && kChunkSlack >= kTextPadding,
 constexpr std::size_t kRecordsAtOnce = 256;
 constexpr char kEndOfData = 26;
 
-// The bytes of a word that end a common field or a line, and those where
-// the common field does not apply at all.
+// The bytes of a word that end a common field (a comma or a carriage
+// return), and those where the common field does not apply: a double
+// quote, a byte 0 or 26, a carriage return without a line feed after it, a
+// line feed after any other byte. The byte after the word is read too, so
+// a whole word must lie before the chunk's last byte.
 struct WordBytes {
-  std::uint64_t commas = 0;
-  std::uint64_t returns = 0;
-  std::uint64_t lineFeeds = 0;
-  std::uint64_t refused = 0;  // double quotes, bytes 0 and 26
+  std::uint64_t ends = 0;
+  std::uint64_t refused = 0;
 };
 
-WordBytes BytesOfWord(const char* p) {
+bool EndsField(char c) { return c == ',' || c == '\r'; }
+bool IsRefused(char c) { return c == '"' || c == 0 || c == kEndOfData; }
+
+// The same for the first bytes of a word from p, each of the first paired
+// of them checked with the byte after it.
+WordBytes BytesOfFirst(const char* p, std::size_t bytes, std::size_t paired) {
   WordBytes word;
-#if defined(CLOGSTAT_SSE2)
-  for (std::size_t i = 0; i < kWord; i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const auto bits = [&](char c) -> std::uint64_t {
-      return static_cast<std::uint64_t>(static_cast<std::uint32_t>(
-                 _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)))))
-             << i;
-    };
-    word.commas |= bits(',');
-    word.returns |= bits('\r');
-    word.lineFeeds |= bits('\n');
-    word.refused |= bits('"') | bits(0) | bits(kEndOfData);
-  }
-#else
-  for (std::size_t i = 0; i < kWord; ++i) {
+  for (std::size_t i = 0; i < bytes; ++i) {
     const std::uint64_t bit = std::uint64_t{1} << i;
-    const char c = p[i];
-    word.commas |= c == ',' ? bit : 0;
-    word.returns |= c == '\r' ? bit : 0;
-    word.lineFeeds |= c == '\n' ? bit : 0;
-    word.refused |= c == '"' || c == 0 || c == kEndOfData ? bit : 0;
+    const bool unpaired = i < paired && (p[i] == '\r') != (p[i + 1] == '\n');
+    word.ends |= EndsField(p[i]) ? bit : 0;
+    word.refused |= IsRefused(p[i]) || unpaired ? bit : 0;
   }
-#endif
   return word;
+}
+
+// The bytes of a word that reaches the chunk's last byte, of which there
+// are bytes from p: the byte past the end is no part of a pair (a carriage
+// return there ends a field past the chunk, which refuses it).
+WordBytes BytesOfLastWord(const char* p, std::size_t bytes) {
+  return BytesOfFirst(p, bytes, bytes - 1);
+}
+
+WordBytes BytesOfWord(const char* p) {
+#if defined(CLOGSTAT_SSE2)
+  WordBytes word;
+  for (std::size_t i = 0; i < kWord; i += 16) {
+    const auto load = [](const char* q) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    };
+    const __m128i bytes = load(p + i);
+    const auto hits = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+    const auto bits = [&](__m128i set) -> std::uint64_t {
+      return std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(set))} << i;
+    };
+    const __m128i unpaired =
+        _mm_xor_si128(hits('\r'), _mm_cmpeq_epi8(load(p + i + 1), _mm_set1_epi8('\n')));
+    word.ends |= bits(_mm_or_si128(hits(','), hits('\r')));
+    word.refused |= bits(
+        _mm_or_si128(_mm_or_si128(unpaired, hits('"')), _mm_or_si128(hits(0), hits(kEndOfData))));
+  }
+  return word;
+#else
+  return BytesOfFirst(p, kWord, kWord);
+#endif
 }
 
 #if defined(CLOGSTAT_X86_DISPATCH)
@@ -74,6 +94,10 @@ WordBytes BytesOfWord(const char* p) {
          << shift;
 }
 
+[[CLOGSTAT_AVX2]] inline __m256i Load32(const char* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
 [[CLOGSTAT_AVX2]] inline __m256i Hits32(__m256i bytes, char c) {
   return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(c));
 }
@@ -81,13 +105,13 @@ WordBytes BytesOfWord(const char* p) {
 [[CLOGSTAT_AVX2]] inline WordBytes BytesOfWordAvx2(const char* p) {
   WordBytes word;
   for (std::size_t i = 0; i < kWord; i += 32) {
-    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-    word.commas |= Bits32(Hits32(bytes, ','), i);
-    word.returns |= Bits32(Hits32(bytes, '\r'), i);
-    word.lineFeeds |= Bits32(Hits32(bytes, '\n'), i);
-    const __m256i refused = _mm256_or_si256(_mm256_or_si256(Hits32(bytes, '"'), Hits32(bytes, 0)),
-                                            Hits32(bytes, kEndOfData));
-    word.refused |= Bits32(refused, i);
+    const __m256i bytes = Load32(p + i);
+    const __m256i unpaired = _mm256_xor_si256(Hits32(bytes, '\r'), Hits32(Load32(p + i + 1), '\n'));
+    word.ends |= Bits32(_mm256_or_si256(Hits32(bytes, ','), Hits32(bytes, '\r')), i);
+    word.refused |=
+        Bits32(_mm256_or_si256(_mm256_or_si256(unpaired, Hits32(bytes, '"')),
+                               _mm256_or_si256(Hits32(bytes, 0), Hits32(bytes, kEndOfData))),
+               i);
   }
   return word;
 }
@@ -129,34 +153,28 @@ constexpr std::size_t kEndsRoom = kPartWords * kWord + kFlatWrites;
 }
 
 // Word by word: a line feed must stand right after every carriage return
-// (one in the word before's last byte too) and nowhere else; a field runs
-// from the byte after the last comma or line end to the next.
+// and nowhere else; a field runs from the byte after the last comma or
+// line end to the next.
 template <WordBytes (*kBytesOfWord)(const char*)>
 [[gnu::always_inline]] inline bool ClassifyWords(std::string_view buffer, std::size_t size,
                                                  ChunkOutcome& outcome) {
   const std::optional<PaddedBlock> block = PaddedBlock::Within(buffer, size);
   if (!block) return false;
   const char* const base = block->data();
+  if (size != 0 && base[0] == '\n') return false;
   std::array<PaddedText, kRecordsAtOnce> records;
   std::size_t count = 0;
   std::array<std::uint32_t, kEndsRoom> ends;
   const char* at = base;  // where the next field begins
-  std::uint64_t returnBefore = 0;
   for (std::size_t part = 0; part < size; part += kPartWords * kWord) {
     const std::size_t partEnd = std::min(size, part + kPartWords * kWord);
     std::size_t listed = 0;
     for (std::size_t start = part; start < partEnd; start += kWord) {
-      WordBytes word = kBytesOfWord(base + start);
-      std::uint64_t inChunk = ~std::uint64_t{0};
-      if (size - start < kWord) [[unlikely]]
-        inChunk = (std::uint64_t{1} << (size - start)) - 1;
-      word.returns &= inChunk;
-      if ((word.refused & inChunk) != 0 ||
-          (word.lineFeeds & inChunk) != (word.returns << 1 | returnBefore))
-        return false;
-      returnBefore = word.returns >> (kWord - 1);
-      listed += ListEnds(ends.data() + listed, static_cast<std::uint32_t>(start - part),
-                         (word.commas & inChunk) | word.returns);
+      // Only the last word reaches the chunk's last byte.
+      const WordBytes word = size - start > kWord ? kBytesOfWord(base + start)
+                                                  : BytesOfLastWord(base + start, size - start);
+      if (word.refused != 0) return false;
+      listed += ListEnds(ends.data() + listed, static_cast<std::uint32_t>(start - part), word.ends);
     }
     for (std::size_t i = 0; i < listed; ++i) {
       const char* const stop = base + part + ends[i];
@@ -173,7 +191,7 @@ template <WordBytes (*kBytesOfWord)(const char*)>
       at = next;
     }
   }
-  if (returnBefore != 0 || at != base + size) return false;
+  if (at != base + size) return false;
   ClassifyApart(outcome, {records.data(), count});
   return true;
 }

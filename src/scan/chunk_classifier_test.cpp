@@ -61,6 +61,7 @@ TEST(ChunkClassifier, TakesOnlyCommonFieldsEndedByLineEnds) {
       {"a\nb\r\n", false},
       {"a\r\r\n", false},
       {"a\r\n\n", false},
+      {"\na\r\n", false},  // a line feed first
       {"ab\"c\r\n", false},
       {"ab\x1a\r\n", false},
       {std::string("ab\0\r\n", 5), false},
