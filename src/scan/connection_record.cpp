@@ -17,10 +17,6 @@ Slot SlotOfSpeedText(std::string_view column) {
   return static_cast<Slot>(slot);
 }
 
-std::string_view ConnectionDate(std::string_view record, int p) {
-  return LogColumn(record, p + 22, kDateLength);
-}
-
 void NoteLastDate(Context& context, std::string_view date) {
   if (!SameText(date, context.scan.lastDate)) NoteNewDate(context, date);
 }

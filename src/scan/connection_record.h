@@ -63,7 +63,9 @@ inline void CountSpeed(CountTally& tally, std::string_view record, int p) {
 }
 // The date of the connection at column p: the 8 columns from p + 22.
 inline constexpr std::size_t kDateLength = 8;
-std::string_view ConnectionDate(std::string_view record, int p);
+inline std::string_view ConnectionDate(std::string_view record, int p) {
+  return LogColumn(record, p + 22, kDateLength);
+}
 // Text equality; a whole date is compared as one word.
 inline bool SameText(std::string_view a, std::string_view b) {
   static_assert(kDateLength == sizeof(std::uint64_t));

@@ -314,7 +314,10 @@ struct Apart {
   }
   static void SetDate(ChunkEvent& event, std::string_view date) {
     event.dateSize = static_cast<std::uint8_t>(date.size());
-    std::copy(date.begin(), date.end(), event.date);
+    if (date.size() == kDateLength)  // the common date, as one word
+      std::memcpy(event.date, date.data(), kDateLength);
+    else
+      std::copy(date.begin(), date.end(), event.date);
   }
   ChunkOutcome& outcome;
   // The key of the start caller, where it is a whole number below 10^7;
