@@ -47,16 +47,41 @@ inline constexpr std::array<Slot, kSteps> kSlots = MakeSlots();
 static_assert(kSlots[0] == CountTally::kSpare, "a speed of no class looks up step 0");
 }  // namespace speed_steps
 
+// The speed of the 5 columns from p + 47 where the record holds them all
+// and they are five digits, or a blank and four (the common record): read
+// as one word, as LogColumnDigits reads them. None otherwise.
+inline std::optional<std::uint32_t> FullSpeedDigits(std::string_view record, int p) {
+  constexpr std::uint64_t kOnes = 0x0101010101;  // one in each of the 5 bytes
+  const auto from = static_cast<std::size_t>(p + 46);
+  if (record.size() < from + 5) return std::nullopt;
+  std::uint64_t word;
+  std::memcpy(&word, record.data() + from, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  word &= kOnes * 0xFF;
+  word ^= std::uint64_t{(word & 0xFF) == ' '} << 4;  // a first blank reads as a zero
+  const bool digits = (word & kOnes * 0xF0) == kOnes * '0' &&
+                      (((word & kOnes * 0x0F) + kOnes * 6) & kOnes * 0x10) == 0;
+  if (!digits) return std::nullopt;
+  // The digits at the word's top, zeros below them, summed in pairs.
+  std::uint64_t value = word << 24;
+  value = (value & 0x0F0F0F0F0F0F0F0F) * 2561 >> 8;
+  value = (value & 0x00FF00FF00FF00FF) * 6553601 >> 16;
+  value = (value & 0x0000FFFF0000FFFF) * 42949672960001 >> 32;
+  return static_cast<std::uint32_t>(value);
+}
+
 // The speed in the 5 columns from p + 47 (bits per second) raises the
 // class it equals, divided by 100; other speeds count nowhere. Plain digits
 // find their class without a branch: speeds come in no order a processor
 // could guess.
 inline void CountSpeed(CountTally& tally, std::string_view record, int p) {
   using namespace speed_steps;
-  const std::string_view column = LogColumn(record, p + 47, 5);
-  const std::optional<std::uint32_t> digits = LogColumnDigits(column);
-  if (!digits) [[unlikely]]
-    return tally.Raise(SlotOfSpeedText(column));
+  std::optional<std::uint32_t> digits = FullSpeedDigits(record, p);
+  if (!digits) [[unlikely]] {
+    const std::string_view column = LogColumn(record, p + 47, 5);
+    digits = LogColumnDigits(column);
+    if (!digits) return tally.Raise(SlotOfSpeedText(column));
+  }
   const std::uint32_t steps = *digits / kStep;
   const bool stepped = steps * kStep == *digits && steps < kSteps;
   tally.Raise(kSlots[KeptIf(stepped, steps)]);

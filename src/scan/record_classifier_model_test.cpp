@@ -129,6 +129,13 @@ std::string RandomRecord(std::mt19937& random) {
                                         "9E+999",
                                         "1.5%",
                                         "40000%",
+                                        " 2400",
+                                        "14400 ",
+                                        "2000",
+                                        ":",
+                                        "0",
+                                        "9",
+                                        " ",
                                         "Kim called at 10:00:00 on 06-03-94 (Node 2) Speed: ",
                                         "Kim called at 10:00:00 on 06-03-94 (Node 2) Speed:"};
   std::string record;

@@ -116,11 +116,12 @@ TEST(ClassifyRecord, EachLineCountsWhatItsFirstPassingTestSays) {
        "date=01-02-95"},
       {"speed forms that count",
        Line(Connection("2400%")) + Line(Connection("1.2E3")) + Line(Connection("&H960")) +
-           Line(Connection("2400b")),
-       "1200=1 2400=3 date=01-02-95"},
+           Line(Connection("2400b")) + Line(Connection("2400:")) + Line(Connection("02400")),
+       "1200=1 2400=5 date=01-02-95"},
       {"speed forms that do not",
        Line(Connection("24OO ")) + Line(Connection("1E+99")) + Line(Connection("1.5% ")) +
-           Line(Connection("  300")) + Line(Connection("     ")) + Line(Connection("-2400")),
+           Line(Connection("  300")) + Line(Connection("     ")) + Line(Connection("-2400")) +
+           Line(Connection("!2000")) + Line(Connection(" 12:0")),
        "date=01-02-95"},
       {"the marker twice", Line(Connection("2400 ") + " " + Connection("9600 ", "01-03-95")),
        "2400=1 9600=1 date=01-03-95"},
