@@ -6,8 +6,9 @@
 # counted), `wc -l` and `cat` of the same file, in turn; then the same
 # rounds of clogstat and `wc -l` pinned to two CPUs (taskset -c 0,1). Then
 # RUNS rounds of a resumed run: the log's last MiB appended to what a run
-# has read before, which the run reads alone, over each log and over a
-# 2 MiB one. Then the threads a first run starts on one CPU, on two and on
+# has read before, which the run reads alone, over a 2 MiB log and each of
+# the others in turn, so that a host whose speed changes meets them alike.
+# Then the threads a first run starts on one CPU, on two and on
 # all; an idle run's processor time (nothing new in a small board's log),
 # beside that of /bin/true;
 # and the cost of drawing in a terminal (bench/console_ratio.sh). Prints the
@@ -101,12 +102,10 @@ time_rounds() {
   peak_kib=$(printf '%s\n' "${r[@]}" | maximum)
 }
 
-# Rounds of a resumed run: the state of a run over all but the log's last
-# MiB, then that MiB appended. Sets the median; the log ends whole.
-time_resumed() {
-  local board=$1 log="$1/SF/WORK/CALLERS.LOG" work="$1/SF/WORK" t status i
-  local size cut
-  local -a c=()
+# The state of a run over all but the log's last MiB, kept beside the board
+# with that MiB, for the resumed rounds; the log ends whole again.
+start_resumed() {
+  local board=$1 log="$1/SF/WORK/CALLERS.LOG" work="$1/SF/WORK" status size cut
   size=$(stat -c %s "$log")
   cut=$((size - 1024 * 1024))
   dd if="$log" of="$board/tail" iflag=skip_bytes skip="$cut" bs=1M status=none
@@ -116,33 +115,58 @@ time_resumed() {
   [[ $status == 0 ]] || fail "clogstat exited with $status over the start of $log"
   cp "$work/CLOGHIST.DAT" "$board/start.dat"
   cp "$work/CLOGHIST.POS" "$board/start.pos"
-  for ((i = 0; i < runs; i++)); do
-    truncate -s "$cut" "$log"
-    cat "$board/tail" >>"$log"
-    cp "$board/start.dat" "$work/CLOGHIST.DAT"
-    cp "$board/start.pos" "$work/CLOGHIST.POS"
-    read -r t _ status _ < <(CLOGSTAT_DRIVE_C="$board" "$timed" "$clogstat")
-    [[ $status == 0 ]] || fail "clogstat exited with $status resuming over $log"
-    c+=("$t")
-  done
-  check_slots "$board" "after the resumed run"
-  resumed_s=$(printf '%s\n' "${c[@]}" | median)
+  cat "$board/tail" >>"$log"
 }
 
+# One resumed run: that state, then the last MiB appended; prints its time.
+resumed_once() {
+  local board=$1 log="$1/SF/WORK/CALLERS.LOG" work="$1/SF/WORK" t status cut
+  cut=$(($(stat -c %s "$log") - $(stat -c %s "$board/tail")))
+  truncate -s "$cut" "$log"
+  cat "$board/tail" >>"$log"
+  cp "$board/start.dat" "$work/CLOGHIST.DAT"
+  cp "$board/start.pos" "$work/CLOGHIST.POS"
+  read -r t _ status _ < <(CLOGSTAT_DRIVE_C="$board" "$timed" "$clogstat")
+  [[ $status == 0 ]] || fail "clogstat exited with $status resuming over $log"
+  echo "$t"
+}
+
+# The resumed rounds over every board in turn, so that each round meets
+# the host at the same speed; sets resumed[label] to the medians.
+declare -A resumed
+time_resumed() {
+  local label i
+  declare -A times
+  for ((i = 0; i < runs; i++)); do
+    for label in "$@"; do times[$label]+="$(resumed_once "$work/$label") "; done
+  done
+  for label in "$@"; do
+    check_slots "$work/$label" "after the resumed run"
+    resumed[$label]=$(printf '%s\n' ${times[$label]} | median)
+  done
+}
+
+# A board's first runs; sets first[label] to their figures.
+declare -A first
 bench_size() {
   local label=$1 bytes=$2 board="$work/$1"
   make_log "$board" "$bytes"
   check_counts "$board"
   cat "$board/SF/WORK/CALLERS.LOG" >/dev/null  # the page cache holds the log
   time_rounds "$board"
-  time_resumed "$board"
-  local mb
-  mb=$(stat -c %s "$board/SF/WORK/CALLERS.LOG" | awk '{ printf "%.1f", $1 / 1e6 }')
-  awk -v l="$label" -v s="$mb" -v c="$clogstat_s" -v w="$wc_s" -v k="$cat_s" -v r="$peak_kib" \
-    -v pc="$pinned_clogstat_s" -v pw="$pinned_wc_s" -v u="$resumed_s" 'BEGIN {
+  start_resumed "$board"
+  first[$label]="$clogstat_s $wc_s $cat_s $pinned_clogstat_s $pinned_wc_s $peak_kib"
+}
+
+# A board's row of the table.
+print_row() {
+  local label=$1 mb
+  mb=$(stat -c %s "$work/$label/SF/WORK/CALLERS.LOG" | awk '{ printf "%.1f", $1 / 1e6 }')
+  read -r c w k pc pw r <<<"${first[$label]}"
+  awk -v l="$label" -v s="$mb" -v c="$c" -v w="$w" -v k="$k" -v r="$r" \
+    -v pc="$pc" -v pw="$pw" -v u="${resumed[$label]}" 'BEGIN {
     printf "| %-6s | %7s | %10.3f | %7.0f | %8.3f | %7.0f | %6.3f | %5.2f | %8.3f | %8.3f | %5.2f | %8.2f | %9.4f |\n",
       l, s, c, s / c, w, s / w, k, c / w, pc, pw, pc / pw, r / 1024, u }'
-  results+=("$clogstat_s $wc_s $pinned_clogstat_s $pinned_wc_s $peak_kib $resumed_s")
 }
 
 # The most threads a first run over the board starts on the CPUs given.
@@ -192,14 +216,13 @@ cpu=$(lscpu 2>/dev/null | awk -F: '{ sub(/^ +/, "", $2) }
 echo "clogstat $(git rev-parse --short HEAD 2>/dev/null || echo '?'), $(date -u +%Y-%m-%d)," \
   "$(nproc) CPUs, ${cpu:-unknown CPU}, ${runs} rounds, medians, load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
-echo "| log    |      MB | clogstat s | MB/s    |  wc -l s | MB/s    |  cat s | ratio | 2 CPUs s | wc -l 2 s | ratio | peak MiB | resumed s |"
-echo "|--------|---------|------------|---------|----------|---------|--------|-------|----------|-----------|-------|----------|-----------|"
-results=()
 bench_size 2MiB $((2 * 1024 * 1024))
-small_resumed=$resumed_s
-results=()
 bench_size 256MiB $((256 * 1024 * 1024))
 bench_size 1GiB $((1024 * 1024 * 1024))
+time_resumed 2MiB 256MiB 1GiB
+echo "| log    |      MB | clogstat s | MB/s    |  wc -l s | MB/s    |  cat s | ratio | 2 CPUs s | wc -l 2 s | ratio | peak MiB | resumed s |"
+echo "|--------|---------|------------|---------|----------|---------|--------|-------|----------|-----------|-------|----------|-----------|"
+for label in 2MiB 256MiB 1GiB; do print_row "$label"; done
 
 threads_one=$(most_threads "$work/256MiB" 0)
 threads_two=$(most_threads "$work/256MiB" 0,1)
@@ -210,8 +233,9 @@ true_ms=$(true_cpu_ms)
 # Drawing: a first run in an 80x25 tmux pane against a headless one.
 console_ratio=$(bench/console_ratio.sh | awk '{ print $NF }')
 
-read -r sc sw spc spw sr su <<<"${results[0]}"
-read -r bc bw bpc bpw br bu <<<"${results[1]}"
+read -r sc sw _ spc spw sr <<<"${first[256MiB]}"
+read -r bc bw _ bpc bpw br <<<"${first[1GiB]}"
+su=${resumed[256MiB]} bu=${resumed[1GiB]} small_resumed=${resumed[2MiB]}
 echo
 echo "threads seen (the scan's own among them) on 1 CPU: $threads_one, on 2: $threads_two, on $(nproc): $threads_all"
 echo "idle run: $idle_ms ms of processor time (user and system); /bin/true $true_ms ms"
