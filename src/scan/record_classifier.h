@@ -26,7 +26,7 @@ void ClassifyRecords(Context& context, std::span<const PaddedText> records);
 // any thread: into the outcome, touching nothing else. A stretch of records
 // may be classified in several calls into the same outcome. The records
 // are fields cut from a chunk (RecordHead::OfChunkField): each is followed
-// by its trailing blanks and the byte that ended it, or by blanks alone.
+// by its trailing blanks and the byte that ended it, or by blanks or zeros.
 void ClassifyApart(ChunkOutcome& outcome, std::span<const PaddedText> records);
 // What ClassifyRecords of the records would have done, for the outcome of
 // the records that follow those classified so far: the same totals,
