@@ -36,8 +36,8 @@ FieldReader::FieldReader(std::unique_ptr<InputFile> file, Extent extent, LineFee
     : file_(std::move(file)),
       extent_(extent),
       lineFeedEndsLine_(lineFeeds == LineFeeds::EndLines),
-      block_(new char[kBlockSize + 1 + kScanSlack]),
-      lineStops_(kBlockSize),
+      block_(new char[kFirstBlockSize + 1 + kScanSlack]),
+      lineStops_(kFirstBlockSize),
       padded_(kMaxTextLength) {
   // Only the bytes a scan reads are set: a small file's reader touches few
   // pages of its block.
@@ -66,11 +66,17 @@ void FieldReader::SkipTo(std::uint64_t position) {
     beforeBlock_ = before;
   readFrom_ = blockStart_ = position;
   lastBlock_ = false;
+  cameShort_ = false;
+  EmptyBlock();
+}
+
+char* FieldReader::EmptyBlock() {
   char* data = block_.get();
   pos_ = end_ = stopFrom_ = data;
   data[0] = 0;
   lineStops_.Build(data, 0);
   stopIndex_ = 0;
+  return data;
 }
 
 // The bytes land in memory that is not cleared first: a piece of 64 KiB
@@ -276,23 +282,37 @@ bool FieldReader::PassZero() {
   return Refill();
 }
 
+// A file that came short of a block has most likely ended: the next read
+// asks for no more than a first block, and a file that has grown since
+// fills it and is read on in whole blocks.
+std::size_t FieldReader::NextBlockSize() const {
+  return blockStart_ == 0 || cameShort_ ? kFirstBlockSize : kBlockSize;
+}
+
+// The room for the largest block, with its line stops; the bytes of the
+// block in hand are left behind.
+void FieldReader::Grow() {
+  block_.reset(new char[kBlockSize + 1 + kScanSlack]);
+  lineStops_ = LineStops(kBlockSize);
+  room_ = kBlockSize;
+}
+
 bool FieldReader::Refill() {
   if (lastBlock_) return false;
   const char* last = end_;
   while (last != block_.get() && last[-1] == 0) --last;
   if (last != block_.get()) beforeBlock_ = last[-1];
-  char* data = block_.get();
-  pos_ = end_ = data;
-  data[0] = 0;  // a failing read leaves an empty block
-  lineStops_.Build(data, 0);
-  stopFrom_ = data;
-  stopIndex_ = 0;
+  char* data = EmptyBlock();  // what a failing read leaves
   blockStart_ = readFrom_;
   if (!dataEnd_) FindDataEnd();
   const std::uint64_t left = *dataEnd_ > readFrom_ ? *dataEnd_ - readFrom_ : 0;
-  const std::size_t block = blockStart_ == 0 ? kFirstBlockSize : kBlockSize;
-  const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(block, left));
+  const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(NextBlockSize(), left));
+  if (want > room_) {
+    Grow();
+    data = EmptyBlock();
+  }
   const std::size_t size = want == 0 ? 0 : file_->ReadAt(readFrom_, data, want);
+  cameShort_ = size < want;
   readFrom_ += size;
   end_ = data + size;
   std::memset(data + size, 0, 1 + kScanSlack);

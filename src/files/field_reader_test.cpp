@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <random>
@@ -229,6 +230,56 @@ TEST(Field, BareLineFeeds) {
       EXPECT_EQ(file.files.SawBareLineFeed(1), c.bare) << ::testing::PrintToString(c.bytes);
     }
   }
+}
+
+// A file that the host writes on while it is read, which notes how many
+// bytes each read asks for.
+class GrowingFile : public InputFile {
+ public:
+  GrowingFile(const std::string& bytes, std::vector<std::size_t>& asked)
+      : bytes_(bytes), asked_(asked) {}
+  std::uint64_t Size() override { return bytes_.size(); }
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    asked_.push_back(size);
+    if (offset >= bytes_.size()) return 0;
+    const std::string piece = bytes_.substr(static_cast<std::size_t>(offset), size);
+    std::copy(piece.begin(), piece.end(), buffer);
+    return piece.size();
+  }
+
+ private:
+  const std::string& bytes_;
+  std::vector<std::size_t>& asked_;
+};
+
+// A small file costs its reader a page: no read asks for more. One that
+// grows after a read came short is read on whole, in larger blocks once it
+// fills a page.
+TEST(Field, BlocksGrowOnlyWithTheFile) {
+  std::string bytes = "a,b\r\n";
+  std::vector<std::size_t> asked;
+  FieldReader reader(std::make_unique<GrowingFile>(bytes, asked));
+  EXPECT_EQ(reader.ReadText(), "a");
+  EXPECT_EQ(reader.ReadText(), "b");
+  EXPECT_EQ(FailureOf([&] { reader.ReadText(); }), FailureCode::InputPastEndOfFile);
+  EXPECT_EQ(*std::max_element(asked.begin(), asked.end()), FieldReader::kFirstBlockSize);
+
+  bytes = "a,";
+  std::vector<std::string> expected = {"a"};
+  FieldReader growing(std::make_unique<GrowingFile>(bytes, asked));
+  EXPECT_EQ(growing.ReadText(), "a");
+  for (int line = 0; line < 20000; ++line) {
+    expected.push_back("line " + std::to_string(line));
+    bytes += expected.back() + "\r\n";
+  }
+  std::vector<std::string> fields = {"a"};
+  try {
+    for (;;) fields.push_back(growing.ReadText());
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.code(), FailureCode::InputPastEndOfFile);
+  }
+  EXPECT_EQ(fields, expected);
+  EXPECT_EQ(*std::max_element(asked.begin(), asked.end()), FieldReader::kBlockSize);
 }
 
 // The field rules byte by byte over the data (zeros left out, cut at 26),
