@@ -118,13 +118,13 @@ void SyncFolder(int folder) {
 // rename of the run waits until they are on the disk. A few are kept open
 // for it; an older one is flushed at once.
 constexpr std::size_t kMostUnflushed = 8;
-std::vector<Descriptor>& UnflushedFolders() {
-  static std::vector<Descriptor> folders;
+std::vector<SharedFolder>& UnflushedFolders() {
+  static std::vector<SharedFolder> folders;
   return folders;
 }
 
-void LeaveUnflushed(Descriptor folder) {
-  std::vector<Descriptor>& unflushed = UnflushedFolders();
+void LeaveUnflushed(SharedFolder folder) {
+  std::vector<SharedFolder>& unflushed = UnflushedFolders();
   if (unflushed.size() == kMostUnflushed) {
     SyncFolder(unflushed.front().get());
     unflushed.erase(unflushed.begin());
@@ -133,7 +133,7 @@ void LeaveUnflushed(Descriptor folder) {
 }
 
 void FlushUnflushed() {
-  std::vector<Descriptor>& unflushed = UnflushedFolders();
+  std::vector<SharedFolder>& unflushed = UnflushedFolders();
   for (; !unflushed.empty(); unflushed.pop_back()) SyncFolder(unflushed.back().get());
 }
 
