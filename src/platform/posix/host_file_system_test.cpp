@@ -337,6 +337,22 @@ TEST_F(HostDrives, StaleTemporaryFilesGoOnlyUnderTheLock) {
   EXPECT_EQ(Names(), names);
 }
 
+// A folder whose listing takes many reads loses every stale temporary file,
+// wherever the host lists it.
+TEST_F(HostDrives, StaleTemporaryFilesGoFromALongListing) {
+  std::vector<std::string> stale;
+  for (int i = 0; i < 40; ++i) {
+    stale.push_back("d/bbs/BULLET8.BBS.clogstat-Ab12" + std::to_string(10 + i));
+    Put(stale.back(), "stray");
+  }
+  const std::string filler(60, 'n');
+  for (int i = 0; i < 1500; ++i) Put("d/bbs/" + filler + std::to_string(i), "");
+  const auto lock = fileSystem.HoldLock(fileSystem.Resolve("C:\\SF\\WORK\\CLOGSTAT.LCK"), {});
+  ASSERT_NE(lock, nullptr);
+  Replace("D:\\BBS\\BULLET8.BBS", "first");
+  for (const std::string& name : stale) EXPECT_FALSE(fs::exists(Host(name))) << name;
+}
+
 // A second hold waits, saying so once, then gives up with "Permission
 // denied" and its cause; a lock file that cannot be made stops as well.
 TEST_F(HostDrives, TheRunLockIsHeldByOneAtATime) {
