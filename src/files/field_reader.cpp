@@ -79,11 +79,16 @@ char* FieldReader::EmptyBlock() {
   return data;
 }
 
-// The bytes land in memory that is not cleared first: a piece of 64 KiB
-// asked of a file of a few bytes touches only the pages they fill.
+// The first bytes land on the stack, and room for more is taken only when
+// they come whole: a piece of 64 KiB asked of a file of a few bytes takes
+// no more than they need.
 std::string FieldReader::ReadBytes(std::uint64_t position, std::size_t size) {
-  const std::unique_ptr<char[]> buffer(new char[size]);
-  return std::string(buffer.get(), ReadFully(*file_, position, buffer.get(), size));
+  char first[8 * 1024];
+  const std::size_t asked = std::min(size, sizeof first);
+  std::string bytes(first, ReadFully(*file_, position, first, asked));
+  if (bytes.size() < asked || asked == size) return bytes;
+  const std::unique_ptr<char[]> rest(new char[size - asked]);
+  return bytes.append(rest.get(), ReadFully(*file_, position + asked, rest.get(), size - asked));
 }
 
 std::size_t FieldReader::ReadBytesInto(std::uint64_t position, char* buffer, std::size_t size) {

@@ -232,6 +232,25 @@ TEST(Field, BareLineFeeds) {
   }
 }
 
+// Bytes apart from the fields, in pieces on either side of the first 8 KiB.
+TEST(Field, BytesApartAreTheFilesOwn) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 20000; ++i) bytes += std::to_string(i) + ",";
+  bytes.resize(20000);
+  const struct {
+    std::uint64_t position;
+    std::size_t size;
+  } cases[] = {{0, 65536}, {0, 8192}, {0, 8193}, {100, 8192}, {8191, 11000},
+               {19990, 100}, {20000, 5}, {7, 0}};
+  for (const std::size_t limit : kReadLimits) {
+    FileOfBytes file(bytes, limit);
+    for (const auto& c : cases)
+      EXPECT_EQ(file.files.ReadBytes(1, c.position, c.size),
+                bytes.substr(static_cast<std::size_t>(c.position), c.size))
+          << c.position << " " << c.size << " read " << limit << " at a time";
+  }
+}
+
 // A file that the host writes on while it is read, which notes how many
 // bytes each read asks for.
 class GrowingFile : public InputFile {
