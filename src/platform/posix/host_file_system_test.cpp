@@ -143,8 +143,13 @@ TEST_F(HostDrives, HostPathsAlsoOfPathsThatNameNothing) {
       {"C:", "c"},
       {"E:\\X", ""},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(fileSystem.HostPath(c.path), c.host.empty() ? "" : Host(c.host)) << c.path;
+  // The same once the directories on the way have been resolved.
+  for (const bool resolved : {false, true}) {
+    for (const auto& c : cases)
+      EXPECT_EQ(fileSystem.HostPath(c.path), c.host.empty() ? "" : Host(c.host))
+          << c.path << (resolved ? " after resolving" : "");
+    fileSystem.Resolve("C:\\SF\\WORK\\CALLERS.LOG");
+  }
 }
 
 TEST_F(HostDrives, FieldsAreReadAcrossManyBlocks) {
