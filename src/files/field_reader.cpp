@@ -60,7 +60,14 @@ std::uint64_t FieldReader::Position() const {
   return blockStart_ + static_cast<std::uint64_t>(pos_ - block_.get());
 }
 
+// A position at the start of the block in hand (a file read again from its
+// start) is read on from the block, not read again.
 void FieldReader::SkipTo(std::uint64_t position) {
+  if (position == blockStart_ && end_ != block_.get()) {
+    pos_ = stopFrom_ = block_.get();
+    stopIndex_ = 0;
+    return;
+  }
   char before = 0;
   if (position > 0 && file_->ReadAt(position - 1, &before, 1) == 1 && before != 0)
     beforeBlock_ = before;

@@ -301,6 +301,26 @@ TEST(Field, BlocksGrowOnlyWithTheFile) {
   EXPECT_EQ(*std::max_element(asked.begin(), asked.end()), FieldReader::kBlockSize);
 }
 
+// Back at the start, the fields come again, from the block in hand when
+// it holds the start.
+TEST(Field, ReadingAgainFromTheStart) {
+  const std::string bytes = "a,b\r\n\"c\"\r\n";
+  for (const std::size_t limit : kReadLimits) {
+    FileOfBytes file(bytes, limit);
+    EXPECT_EQ(file.Read(Rule::Text), "a");
+    EXPECT_EQ(file.Read(Rule::Text), "b");
+    file.files.SkipTo(1, 0);
+    EXPECT_EQ(file.ReadAll(Rule::Text), (std::vector<std::string>{"a", "b", "c"})) << limit;
+  }
+  std::vector<std::size_t> asked;
+  FieldReader reader(std::make_unique<GrowingFile>(bytes, asked));
+  EXPECT_EQ(reader.ReadText(), "a");
+  reader.SkipTo(0);
+  EXPECT_EQ(reader.ReadText(), "a");
+  EXPECT_EQ(reader.Position(), 2u);
+  EXPECT_EQ(asked.size(), 1u);
+}
+
 // The field rules byte by byte over the data (zeros left out, cut at 26),
 // as plainly as they are stated: the model the fast reader must agree with.
 class ModelReader {
