@@ -11,7 +11,7 @@ namespace clogstat {
 namespace {
 
 constexpr int kProbe = 1;
-constexpr int kRead = 1;
+constexpr int kRead = kProbe;  // the fields are read where the probe read
 constexpr int kDefault = 2;
 
 constexpr std::string_view kDefaultLines[] = {
@@ -44,12 +44,12 @@ void WarnOfUtf8Name(Context& context) {
           "\"); write it in code page 437 (iconv -f UTF-8 -t CP437)");
 }
 
-// The six fields: a reserved number, then the five texts, counted as read.
-void ReadConfiguration(Context& context) {
+// The six fields, from the start of the file open as kRead: a reserved
+// number, then the five texts, counted as read.
+void ReadFields(Context& context) {
   FileTable& files = context.files;
   BoardConfig& board = context.board;
   board.valuesHeld = 0;
-  files.OpenForRead(kRead, kConfigurationPath);
   {
     const LineEndWarning warning(context, kRead, kConfigurationPath);
     files.ReadNumberField(kRead);
@@ -62,6 +62,11 @@ void ReadConfiguration(Context& context) {
   }
   files.CloseAllFiles();
   WarnOfUtf8Name(context);
+}
+
+void ReadConfiguration(Context& context) {
+  context.files.OpenForRead(kRead, kConfigurationPath);
+  ReadFields(context);
 }
 
 // What "File already open" does not tell: the file ended too soon. Line
@@ -81,14 +86,15 @@ std::string ShortfallCause(const Context& context) {
 // A failing probe read leaves the file open as file 1, so the recovery's
 // opening for writing fails with "File already open" and an unreadable
 // file is never overwritten. A file that ends too soon is noted for the
-// cause of that stop.
+// cause of that stop. The fields are read from the probe's own opening,
+// back at the start.
 void LoadConfiguration(Context& context) {
   context.board.valuesHeld = 0;
   try {
     context.files.OpenForRead(kProbe, kConfigurationPath);
     context.files.ReadTextField(kProbe);
-    context.files.CloseAllFiles();
-    ReadConfiguration(context);
+    context.files.SkipTo(kRead, 0);
+    ReadFields(context);
   } catch (const RunFailure& failure) {
     if (failure.code() != FailureCode::InputPastEndOfFile)
       context.board.valuesHeld = BoardConfig::kValues;

@@ -96,6 +96,8 @@ TEST(LoadConfiguration, SixFieldsByTheFieldRules) {
     EXPECT_EQ(ConfigurationStage(context), std::nullopt) << c.what;
     EXPECT_EQ(Joined(context.board), c.board) << c.what;
     EXPECT_EQ(board.fileSystem.File(kConfigFilePath), c.file) << c.what;
+    // The probe's opening reads the fields too.
+    EXPECT_EQ(board.faults.OperationCount(FileOperation::Open), 1) << c.what;
   }
 }
 

@@ -36,8 +36,8 @@ FieldReader::FieldReader(std::unique_ptr<InputFile> file, Extent extent, LineFee
     : file_(std::move(file)),
       extent_(extent),
       lineFeedEndsLine_(lineFeeds == LineFeeds::EndLines),
-      block_(new char[kBlockSize + 1 + kScanSlack]),
-      lineStops_(kBlockSize),
+      block_(new char[kFirstBlockSize + 1 + kScanSlack]),
+      lineStops_(kFirstBlockSize),
       padded_(kMaxTextLength) {
   // Only the bytes a scan reads are set: a small file's reader touches few
   // pages of its block.
@@ -60,24 +60,42 @@ std::uint64_t FieldReader::Position() const {
   return blockStart_ + static_cast<std::uint64_t>(pos_ - block_.get());
 }
 
+// A position at the start of the block in hand (a file read again from its
+// start) is read on from the block, not read again.
 void FieldReader::SkipTo(std::uint64_t position) {
+  if (position == blockStart_ && end_ != block_.get()) {
+    pos_ = stopFrom_ = block_.get();
+    stopIndex_ = 0;
+    return;
+  }
   char before = 0;
   if (position > 0 && file_->ReadAt(position - 1, &before, 1) == 1 && before != 0)
     beforeBlock_ = before;
   readFrom_ = blockStart_ = position;
   lastBlock_ = false;
+  cameShort_ = false;
+  EmptyBlock();
+}
+
+char* FieldReader::EmptyBlock() {
   char* data = block_.get();
   pos_ = end_ = stopFrom_ = data;
   data[0] = 0;
   lineStops_.Build(data, 0);
   stopIndex_ = 0;
+  return data;
 }
 
-// The bytes land in memory that is not cleared first: a piece of 64 KiB
-// asked of a file of a few bytes touches only the pages they fill.
+// The first bytes land on the stack, and room for more is taken only when
+// they come whole: a piece of 64 KiB asked of a file of a few bytes takes
+// no more than they need.
 std::string FieldReader::ReadBytes(std::uint64_t position, std::size_t size) {
-  const std::unique_ptr<char[]> buffer(new char[size]);
-  return std::string(buffer.get(), ReadFully(*file_, position, buffer.get(), size));
+  char first[8 * 1024];
+  const std::size_t asked = std::min(size, sizeof first);
+  std::string bytes(first, ReadFully(*file_, position, first, asked));
+  if (bytes.size() < asked || asked == size) return bytes;
+  const std::unique_ptr<char[]> rest(new char[size - asked]);
+  return bytes.append(rest.get(), ReadFully(*file_, position + asked, rest.get(), size - asked));
 }
 
 std::size_t FieldReader::ReadBytesInto(std::uint64_t position, char* buffer, std::size_t size) {
@@ -276,23 +294,37 @@ bool FieldReader::PassZero() {
   return Refill();
 }
 
+// A file that came short of a block has most likely ended: the next read
+// asks for no more than a first block, and a file that has grown since
+// fills it and is read on in whole blocks.
+std::size_t FieldReader::NextBlockSize() const {
+  return blockStart_ == 0 || cameShort_ ? kFirstBlockSize : kBlockSize;
+}
+
+// The room for the largest block, with its line stops; the bytes of the
+// block in hand are left behind.
+void FieldReader::Grow() {
+  block_.reset(new char[kBlockSize + 1 + kScanSlack]);
+  lineStops_ = LineStops(kBlockSize);
+  room_ = kBlockSize;
+}
+
 bool FieldReader::Refill() {
   if (lastBlock_) return false;
   const char* last = end_;
   while (last != block_.get() && last[-1] == 0) --last;
   if (last != block_.get()) beforeBlock_ = last[-1];
-  char* data = block_.get();
-  pos_ = end_ = data;
-  data[0] = 0;  // a failing read leaves an empty block
-  lineStops_.Build(data, 0);
-  stopFrom_ = data;
-  stopIndex_ = 0;
+  char* data = EmptyBlock();  // what a failing read leaves
   blockStart_ = readFrom_;
   if (!dataEnd_) FindDataEnd();
   const std::uint64_t left = *dataEnd_ > readFrom_ ? *dataEnd_ - readFrom_ : 0;
-  const std::size_t block = blockStart_ == 0 ? kFirstBlockSize : kBlockSize;
-  const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(block, left));
+  const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(NextBlockSize(), left));
+  if (want > room_) {
+    Grow();
+    data = EmptyBlock();
+  }
   const std::size_t size = want == 0 ? 0 : file_->ReadAt(readFrom_, data, want);
+  cameShort_ = size < want;
   readFrom_ += size;
   end_ = data + size;
   std::memset(data + size, 0, 1 + kScanSlack);

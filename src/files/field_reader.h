@@ -31,7 +31,10 @@ class FieldReader {
   static constexpr std::size_t kBlockSize = 64 * 1024;
   // The block at the start of a file is one page: a file read only at its
   // start (the two records of the log's head on a run with nothing new)
-  // costs no more.
+  // costs no more. So is the block after one that the file did not fill,
+  // and the reader's room for a block grows to kBlockSize only when a block
+  // that large is to be read: a small file's reader holds a few pages, not
+  // a few hundred.
   static constexpr std::size_t kFirstBlockSize = 4096;
 
   explicit FieldReader(std::unique_ptr<InputFile> file, Extent extent = Extent::Whole,
@@ -109,6 +112,10 @@ class FieldReader {
   int Peek();
   bool PassZero();
   bool Refill();
+  // No bytes in the block, at its start; its start.
+  char* EmptyBlock();
+  std::size_t NextBlockSize() const;
+  void Grow();
   void NoteLineFeed();
   void Keep(const char* from, const char* to);
   void KeepUnquoted(const char* from, const char* to);
@@ -122,6 +129,7 @@ class FieldReader {
   std::uint64_t blockStart_ = 0;          // the file position of the block's first byte
   // The block, then its closing byte 0 at end_, then room for a look past it.
   std::unique_ptr<char[]> block_;
+  std::size_t room_ = kFirstBlockSize;  // the most bytes a block of block_ holds
   const char* pos_;
   const char* end_;
   LineStops lineStops_;
@@ -130,6 +138,7 @@ class FieldReader {
   std::size_t stopIndex_ = 0;
   const char* stopFrom_;
   bool lastBlock_ = false;  // the file's end or a byte 26 is in this block
+  bool cameShort_ = false;  // the last read gave fewer bytes than it asked for
   char beforeBlock_ = 0;    // the last byte other than 0 of the earlier blocks
   bool sawBareLineFeed_ = false;
   bool droppedNonBlank_ = false;  // an over-long field lost more than blanks

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <random>
@@ -229,6 +230,95 @@ TEST(Field, BareLineFeeds) {
       EXPECT_EQ(file.files.SawBareLineFeed(1), c.bare) << ::testing::PrintToString(c.bytes);
     }
   }
+}
+
+// Bytes apart from the fields, in pieces on either side of the first 8 KiB.
+TEST(Field, BytesApartAreTheFilesOwn) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 20000; ++i) bytes += std::to_string(i) + ",";
+  bytes.resize(20000);
+  const struct {
+    std::uint64_t position;
+    std::size_t size;
+  } cases[] = {{0, 65536}, {0, 8192}, {0, 8193}, {100, 8192}, {8191, 11000},
+               {19990, 100}, {20000, 5}, {7, 0}};
+  for (const std::size_t limit : kReadLimits) {
+    FileOfBytes file(bytes, limit);
+    for (const auto& c : cases)
+      EXPECT_EQ(file.files.ReadBytes(1, c.position, c.size),
+                bytes.substr(static_cast<std::size_t>(c.position), c.size))
+          << c.position << " " << c.size << " read " << limit << " at a time";
+  }
+}
+
+// A file that the host writes on while it is read, which notes how many
+// bytes each read asks for.
+class GrowingFile : public InputFile {
+ public:
+  GrowingFile(const std::string& bytes, std::vector<std::size_t>& asked)
+      : bytes_(bytes), asked_(asked) {}
+  std::uint64_t Size() override { return bytes_.size(); }
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    asked_.push_back(size);
+    if (offset >= bytes_.size()) return 0;
+    const std::string piece = bytes_.substr(static_cast<std::size_t>(offset), size);
+    std::copy(piece.begin(), piece.end(), buffer);
+    return piece.size();
+  }
+
+ private:
+  const std::string& bytes_;
+  std::vector<std::size_t>& asked_;
+};
+
+// A small file costs its reader a page: no read asks for more. One that
+// grows after a read came short is read on whole, in larger blocks once it
+// fills a page.
+TEST(Field, BlocksGrowOnlyWithTheFile) {
+  std::string bytes = "a,b\r\n";
+  std::vector<std::size_t> asked;
+  FieldReader reader(std::make_unique<GrowingFile>(bytes, asked));
+  EXPECT_EQ(reader.ReadText(), "a");
+  EXPECT_EQ(reader.ReadText(), "b");
+  EXPECT_EQ(FailureOf([&] { reader.ReadText(); }), FailureCode::InputPastEndOfFile);
+  EXPECT_EQ(*std::max_element(asked.begin(), asked.end()), FieldReader::kFirstBlockSize);
+
+  bytes = "a,";
+  std::vector<std::string> expected = {"a"};
+  FieldReader growing(std::make_unique<GrowingFile>(bytes, asked));
+  EXPECT_EQ(growing.ReadText(), "a");
+  for (int line = 0; line < 20000; ++line) {
+    expected.push_back("line " + std::to_string(line));
+    bytes += expected.back() + "\r\n";
+  }
+  std::vector<std::string> fields = {"a"};
+  try {
+    for (;;) fields.push_back(growing.ReadText());
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.code(), FailureCode::InputPastEndOfFile);
+  }
+  EXPECT_EQ(fields, expected);
+  EXPECT_EQ(*std::max_element(asked.begin(), asked.end()), FieldReader::kBlockSize);
+}
+
+// Back at the start, the fields come again, from the block in hand when
+// it holds the start.
+TEST(Field, ReadingAgainFromTheStart) {
+  const std::string bytes = "a,b\r\n\"c\"\r\n";
+  for (const std::size_t limit : kReadLimits) {
+    FileOfBytes file(bytes, limit);
+    EXPECT_EQ(file.Read(Rule::Text), "a");
+    EXPECT_EQ(file.Read(Rule::Text), "b");
+    file.files.SkipTo(1, 0);
+    EXPECT_EQ(file.ReadAll(Rule::Text), (std::vector<std::string>{"a", "b", "c"})) << limit;
+  }
+  std::vector<std::size_t> asked;
+  FieldReader reader(std::make_unique<GrowingFile>(bytes, asked));
+  EXPECT_EQ(reader.ReadText(), "a");
+  reader.SkipTo(0);
+  EXPECT_EQ(reader.ReadText(), "a");
+  EXPECT_EQ(reader.Position(), 2u);
+  EXPECT_EQ(asked.size(), 1u);
 }
 
 // The field rules byte by byte over the data (zeros left out, cut at 26),

@@ -106,8 +106,8 @@ void FileTable::OpenForWrite(int fileNumber, std::string_view path) {
 void FileTable::CloseAllFiles() {
   std::exception_ptr firstFailure;
   for (auto& slot : entries_) {
+    if (!slot) continue;
     const std::unique_ptr<FileEntry> entry = std::move(slot);
-    if (!entry) continue;
     try {
       OnFile(fileSystem_, entry->path(), [&] { entry->Close(); });
     } catch (const RunFailure&) {

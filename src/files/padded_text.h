@@ -66,9 +66,9 @@ class PaddedBlock {
 // the reader's block, or a record made by hand. Each copy replaces the last.
 class PaddedCopy {
  public:
-  // Only the bytes of a copy and its padding are ever set: a reader that
-  // copies no field touches none of its room.
-  explicit PaddedCopy(std::size_t room) : room_(room), bytes_(new char[room + kTextPadding]) {}
+  // The room is taken at the first copy, and only the bytes of a copy and
+  // its padding are ever set: a reader that copies no field holds none.
+  explicit PaddedCopy(std::size_t room) : room_(room) {}
   // A copy of a text of at most the room, held until the next.
   PaddedText Hold(std::string_view text);
 

@@ -2,9 +2,9 @@
 
 namespace clogstat {
 
-TextWriter::TextWriter(std::unique_ptr<OutputFile> file) : file_(std::move(file)) {
-  held_.reserve(kPieceSize);
-}
+// The bytes held grow as they are written: a file of a few lines holds
+// no more than those.
+TextWriter::TextWriter(std::unique_ptr<OutputFile> file) : file_(std::move(file)) {}
 
 void TextWriter::Write(std::string_view bytes) {
   if (failure_) Raise(*failure_);

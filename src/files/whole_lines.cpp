@@ -11,11 +11,11 @@ constexpr std::size_t kBlockSize = 64 * 1024;
 constexpr unsigned char kEndOfData = 26;
 
 // The bytes of a file by position, read a block at a time: walking backward
-// costs one read per block.
+// costs one read per block. The room for a block is taken as large as the
+// first block read, the file's last, and grows when an earlier one is read.
 class BackwardBytes {
  public:
-  BackwardBytes(InputFile& file, std::uint64_t size)
-      : file_(file), size_(size), block_(new char[kBlockSize]) {}
+  BackwardBytes(InputFile& file, std::uint64_t size) : file_(file), size_(size) {}
 
   unsigned char At(std::uint64_t position) {
     if (position < start_ || position >= start_ + filled_) Load(position - position % kBlockSize);
@@ -36,12 +36,17 @@ class BackwardBytes {
   void Load(std::uint64_t start) {
     start_ = start;
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, size_ - start));
+    if (want > room_) {
+      block_.reset(new char[want]);
+      room_ = want;
+    }
     filled_ = ReadFully(file_, start, block_.get(), want);
   }
 
   InputFile& file_;
   std::uint64_t size_;
   std::unique_ptr<char[]> block_;
+  std::size_t room_ = 0;
   std::uint64_t start_ = 0;
   std::size_t filled_ = 0;
 };

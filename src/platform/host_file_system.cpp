@@ -87,10 +87,10 @@ std::string HostFileSystem::Resolve(std::string_view path) {
       current = known->second;
       continue;
     }
-    const std::optional<std::string> entry = FindHostEntry(current, name);
-    std::string next = JoinHostPath(current, entry.value_or(name));
-    if (last) return next;
-    if (!entry || !IsHostDirectory(next)) Raise(FailureCode::PathNotFound);
+    if (last) return JoinHostPath(current, FindHostEntry(current, name).value_or(name));
+    const std::optional<std::string> folder = FindHostDirectory(current, name);
+    if (!folder) Raise(FailureCode::PathNotFound);
+    std::string next = JoinHostPath(current, *folder);
     directories_.emplace(std::move(lookup), next);
     current = std::move(next);
   }
@@ -102,8 +102,14 @@ std::string HostFileSystem::HostPath(std::string_view path) {
   std::string current = roots_[parsed.drive - 'A'];
   if (current.empty()) return current;
   bool found = true;  // every directory so far
-  for (const std::string& dosName : parsed.components) {
-    const std::string name = HostName(dosName);
+  for (std::size_t i = 0; i < parsed.components.size(); ++i) {
+    const std::string name = HostName(parsed.components[i]);
+    // A directory that a path was resolved through is found as it was then.
+    const auto known = directories_.find(current + '\0' + name);
+    if (found && i + 1 < parsed.components.size() && known != directories_.end()) {
+      current = known->second;
+      continue;
+    }
     std::optional<std::string> entry;
     try {
       if (found) entry = FindHostEntry(current, name);

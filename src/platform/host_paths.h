@@ -25,6 +25,9 @@ std::string JoinHostPath(const std::string& directory, std::string_view name);
 // ("Path not found" when it is missing or a file).
 std::optional<std::string> FindHostEntry(const std::string& directory, std::string_view name);
 bool IsHostDirectory(const std::string& path);
+// The entry the host name means, when it is a directory or a link to one;
+// none when it is missing or no directory. Raises as FindHostEntry does.
+std::optional<std::string> FindHostDirectory(const std::string& directory, std::string_view name);
 // The path with every link on it followed, as the host resolves it; the path
 // as given when that fails (a root that does not exist yet).
 std::string ResolvedHostPath(const std::string& path);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A run whose files would not change leaves them as they are: after a run
 # that read the whole log, the next one writes no temporary file, renames
-# and flushes nothing, and opens each folder once; the state, position and bulletin files keep their
+# and flushes nothing, and opens each folder once, neither copying its
+# descriptor nor opening it again to list it; the state, position and bulletin files keep their
 # inodes and times, and a stale temporary file of a killed run is removed.
 # When a later file of the run does change (a new board name), the folder of
 # the unchanged state pair is flushed before it is renamed. New calls in the
@@ -26,7 +27,7 @@ before=$(marks)
 bytes=$(sums)
 echo stray >"$drive/SF/DISPLAY/BULLET8.BBS.clogstat-Zz9900"
 status=0
-(cd "$drive" && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -y -qq -o "$drive/trace" -e trace=openat,fsync,rename,renameat,renameat2 \
+(cd "$drive" && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -y -qq -o "$drive/trace" -e trace=openat,fcntl,fsync,rename,renameat,renameat2 \
   "$clogstat" </dev/null >/dev/null 2>"$drive/.stderr") || status=$?
 expect_eq "$status" 0 "idle run: exit status ($(cat "$drive/.stderr"))"
 [ ! -e "$drive/SF/DISPLAY/BULLET8.BBS.clogstat-Zz9900" ] || fail "idle run: the stale temporary file stays"
@@ -41,6 +42,8 @@ fi
 for folder in SF WORK DISPLAY; do
   expect_eq "$(grep -c "openat([^,]*, \"$folder\", .*O_DIRECTORY" "$drive/trace")" 1 "idle run: openings of $folder"
 done
+# A folder's one descriptor serves every file in it, and its listing.
+! grep -E 'F_DUPFD|openat\([^,]*, "\."' "$drive/trace" || fail "idle run: a folder's descriptor was opened again or copied"
 
 sed -i '2s/.*/Another Board\r/' "$drive/SF/WORK/CLOGSTAT.CFG"
 status=0

@@ -141,16 +141,13 @@ std::shared_ptr<WalkedFolders> MakeWalkedFolders() { return std::make_shared<Wal
 bool WalkedFolders::Reopen(const std::string& key, WalkEnd& end) const {
   const auto found = folders_.find(key);
   if (found == folders_.end()) return false;
-  const int fd = fcntl(found->second.fd.get(), F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return false;
-  end.folder = Descriptor(fd);
+  end.folder = found->second.fd;
   end.folderPath = found->second.path;
   return true;
 }
 
 void WalkedFolders::Keep(const std::string& key, const WalkEnd& end) {
-  const int fd = fcntl(end.folder.get(), F_DUPFD_CLOEXEC, 0);
-  if (fd >= 0) folders_.insert_or_assign(key, Folder{Descriptor(fd), end.folderPath});
+  folders_.insert_or_assign(key, Folder{end.folder, end.folderPath});
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,12 +34,25 @@ class Descriptor {
   int fd_;
 };
 
+// A folder's descriptor, shared by the ends of the walks that reached the
+// folder and by the folders kept for later walks: a kept folder is lent to
+// a walk, not duplicated, and closed when its last holder lets it go.
+class SharedFolder {
+ public:
+  SharedFolder() = default;
+  SharedFolder(Descriptor fd) : fd_(std::make_shared<const Descriptor>(std::move(fd))) {}
+  int get() const { return fd_ ? fd_->get() : -1; }
+
+ private:
+  std::shared_ptr<const Descriptor> fd_;
+};
+
 // Where the way ends: the opened folder of the file, that folder's path on
 // the host (for messages and the temporary file's name), and the file's
 // name in it, which is not a symbolic link. status is the file's own; its
 // st_mode is 0 when no file has the name yet.
 struct WalkEnd {
-  Descriptor folder;
+  SharedFolder folder;
   std::string folderPath;
   std::string name;
   struct stat status {};
@@ -63,7 +77,7 @@ class WalkedFolders {
 
  private:
   struct Folder {
-    Descriptor fd;
+    SharedFolder fd;
     std::string path;
   };
   std::map<std::string, Folder> folders_;

@@ -143,8 +143,13 @@ TEST_F(HostDrives, HostPathsAlsoOfPathsThatNameNothing) {
       {"C:", "c"},
       {"E:\\X", ""},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(fileSystem.HostPath(c.path), c.host.empty() ? "" : Host(c.host)) << c.path;
+  // The same once the directories on the way have been resolved.
+  for (const bool resolved : {false, true}) {
+    for (const auto& c : cases)
+      EXPECT_EQ(fileSystem.HostPath(c.path), c.host.empty() ? "" : Host(c.host))
+          << c.path << (resolved ? " after resolving" : "");
+    fileSystem.Resolve("C:\\SF\\WORK\\CALLERS.LOG");
+  }
 }
 
 TEST_F(HostDrives, FieldsAreReadAcrossManyBlocks) {
@@ -335,6 +340,22 @@ TEST_F(HostDrives, StaleTemporaryFilesGoOnlyUnderTheLock) {
   names.insert(names.end(), kept.begin() + 1, kept.end());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(Names(), names);
+}
+
+// A folder whose listing takes many reads loses every stale temporary file,
+// wherever the host lists it.
+TEST_F(HostDrives, StaleTemporaryFilesGoFromALongListing) {
+  std::vector<std::string> stale;
+  for (int i = 0; i < 40; ++i) {
+    stale.push_back("d/bbs/BULLET8.BBS.clogstat-Ab12" + std::to_string(10 + i));
+    Put(stale.back(), "stray");
+  }
+  const std::string filler(60, 'n');
+  for (int i = 0; i < 1500; ++i) Put("d/bbs/" + filler + std::to_string(i), "");
+  const auto lock = fileSystem.HoldLock(fileSystem.Resolve("C:\\SF\\WORK\\CLOGSTAT.LCK"), {});
+  ASSERT_NE(lock, nullptr);
+  Replace("D:\\BBS\\BULLET8.BBS", "first");
+  for (const std::string& name : stale) EXPECT_FALSE(fs::exists(Host(name))) << name;
 }
 
 // A second hold waits, saying so once, then gives up with "Permission

@@ -118,13 +118,13 @@ void SyncFolder(int folder) {
 // rename of the run waits until they are on the disk. A few are kept open
 // for it; an older one is flushed at once.
 constexpr std::size_t kMostUnflushed = 8;
-std::vector<Descriptor>& UnflushedFolders() {
-  static std::vector<Descriptor> folders;
+std::vector<SharedFolder>& UnflushedFolders() {
+  static std::vector<SharedFolder> folders;
   return folders;
 }
 
-void LeaveUnflushed(Descriptor folder) {
-  std::vector<Descriptor>& unflushed = UnflushedFolders();
+void LeaveUnflushed(SharedFolder folder) {
+  std::vector<SharedFolder>& unflushed = UnflushedFolders();
   if (unflushed.size() == kMostUnflushed) {
     SyncFolder(unflushed.front().get());
     unflushed.erase(unflushed.begin());
@@ -133,7 +133,7 @@ void LeaveUnflushed(Descriptor folder) {
 }
 
 void FlushUnflushed() {
-  std::vector<Descriptor>& unflushed = UnflushedFolders();
+  std::vector<SharedFolder>& unflushed = UnflushedFolders();
   for (; !unflushed.empty(); unflushed.pop_back()) SyncFolder(unflushed.back().get());
 }
 
@@ -283,21 +283,23 @@ void CheckReplaceable(const WalkEnd& target) {
   if ((target.status.st_mode & 0222) == 0) RaiseHostError(EACCES);
 }
 
-// The names of the temporary form in the folder; none when it cannot be
-// listed.
+// The names of the temporary form in the folder; those listed before a
+// failure when it cannot be listed. The folder's own descriptor is read
+// from its start: no other descriptor is opened for the listing.
 std::vector<std::string> ListTemporaries(int folder) {
   std::vector<std::string> names;
-  const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return names;
-  DIR* listing = fdopendir(fd);
-  if (listing == nullptr) {
-    close(fd);
-    return names;
+  if (lseek(folder, 0, SEEK_SET) != 0) return names;
+  constexpr std::size_t kListingSize = 32 * 1024;
+  const std::unique_ptr<char[]> listing(new char[kListingSize]);
+  for (;;) {
+    const ssize_t size = getdents64(folder, listing.get(), kListingSize);
+    if (size <= 0) return names;
+    for (ssize_t at = 0; at < size;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(listing.get() + at);
+      if (IsTemporaryName(entry->d_name)) names.emplace_back(entry->d_name);
+      at += entry->d_reclen;
+    }
   }
-  while (const dirent* entry = readdir(listing))
-    if (IsTemporaryName(entry->d_name)) names.emplace_back(entry->d_name);
-  closedir(listing);
-  return names;
 }
 
 // Removes the temporary files of the target's name in its folder; a listing

@@ -78,6 +78,14 @@ bool IsHostDirectory(const std::string& path) {
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// A directory spelt the same is found by one look at it, through any link.
+std::optional<std::string> FindHostDirectory(const std::string& directory, std::string_view name) {
+  if (IsHostDirectory(JoinHostPath(directory, name))) return std::string(name);
+  std::optional<std::string> entry = FindHostEntry(directory, name);
+  if (entry && !IsHostDirectory(JoinHostPath(directory, *entry))) entry.reset();
+  return entry;
+}
+
 std::string ResolvedHostPath(const std::string& path) {
   std::string resolved = HostRealPath(path);
   return resolved.empty() ? path : resolved;

@@ -128,6 +128,14 @@ bool IsHostDirectory(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// The host finds a name in any letter case: the entry's own spelling is
+// looked up first.
+std::optional<std::string> FindHostDirectory(const std::string& directory, std::string_view name) {
+  std::optional<std::string> entry = FindHostEntry(directory, name);
+  if (entry && !IsHostDirectory(JoinHostPath(directory, *entry))) entry.reset();
+  return entry;
+}
+
 // Links on a way are followed as the host follows them (see host_files.h).
 std::string ResolvedHostPath(const std::string& path) { return path; }
 
