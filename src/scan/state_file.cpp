@@ -62,10 +62,9 @@ void OpenWritten(FileTable& files, int fileNumber, std::string_view path, std::s
 // resuming and resumeTarget once slot 1 is read); CreateState writes them.
 void LoadState(Context& context) {
   FileTable& files = context.files;
-  files.OpenForRead(kProbe, kStatePath);
-  files.CloseAllFiles();
   // A line feed alone ends a line too, so that a file that a Unix tool saved
-  // gives each line its own value.
+  // gives each line its own value. A missing file fails this opening, as it
+  // fails any.
   files.OpenForRead(kState, kStatePath, {.lineFeeds = LineFeeds::EndLines});
   const auto slots = context.totals.Slots();
   single& lastCaller = *slots[0];
