@@ -10,7 +10,7 @@ runs=${RUNS:-5}
 work=${1:-${TMPDIR:-/tmp}/clogstat-console-bench}
 scripts/install-deps.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCLOGSTAT_BENCH=ON >/dev/null
-ninja -C build-bench clogstat loggen >/dev/null
+ninja -C build-bench clogstat loggen timed_run >/dev/null
 mkdir -p "$work/SF/WORK" "$work/SF/DISPLAY"
 log="$work/SF/WORK/CALLERS.LOG"
 [ -s "$log" ] || build-bench/loggen --seed 7 --size 100M --output "$log" >/dev/null

@@ -1,11 +1,12 @@
-// timed_run [--threads] COMMAND [ARGUMENT...]: runs the command with
-// standard input, output and error on /dev/null and prints "seconds
+// timed_run [--threads] [--terminal FILE] COMMAND [ARGUMENT...]: runs the
+// command with standard input, output and error on /dev/null and prints "seconds
 // peak_kib status cpu_seconds": the wall time from just before the start to
 // the end, the command's peak resident memory and its processor time, user
 // and system (getrusage of that one child), and its exit status. With
 // --threads, a fifth field: the most threads the command was seen to run at
 // once, looked at every 100 microseconds in /proc (which costs the wall
-// time a little).
+// time a little). With --terminal, the command keeps the standard streams
+// it is given (a terminal, for a run that draws), and the line goes to FILE.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -42,16 +43,27 @@ double Seconds(const timeval& time) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const bool countThreads = argc > 1 && std::strcmp(argv[1], "--threads") == 0;
-  char** command = argv + 1 + countThreads;
+int main(int, char** argv) {
+  char** command = argv + 1;
+  const bool countThreads = *command && std::strcmp(*command, "--threads") == 0;
+  command += countThreads;
+  const char* terminalResult = nullptr;
+  if (*command && std::strcmp(*command, "--terminal") == 0 && command[1]) {
+    terminalResult = command[1];
+    command += 2;
+  }
   if (!*command) {
-    std::fputs("usage: timed_run [--threads] COMMAND [ARGUMENT...]\n", stderr);
+    std::fputs("usage: timed_run [--threads] [--terminal FILE] COMMAND [ARGUMENT...]\n", stderr);
+    return 2;
+  }
+  std::FILE* result = terminalResult ? std::fopen(terminalResult, "we") : stdout;
+  if (!result) {
+    std::fprintf(stderr, "timed_run: cannot write %s\n", terminalResult);
     return 2;
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  for (int fd = 0; fd <= 2; ++fd)
+  for (int fd = 0; fd <= 2 && !terminalResult; ++fd)
     posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
   const auto start = std::chrono::steady_clock::now();
   pid_t child;
@@ -71,9 +83,9 @@ int main(int argc, char** argv) {
   }
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   const int exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::printf("%.4f %ld %d %.6f", seconds.count(), usage.ru_maxrss, exitStatus,
-              Seconds(usage.ru_utime) + Seconds(usage.ru_stime));
-  if (countThreads) std::printf(" %d", threads);
-  std::printf("\n");
-  return 0;
+  std::fprintf(result, "%.4f %ld %d %.6f", seconds.count(), usage.ru_maxrss, exitStatus,
+               Seconds(usage.ru_utime) + Seconds(usage.ru_stime));
+  if (countThreads) std::fprintf(result, " %d", threads);
+  std::fprintf(result, "\n");
+  return std::fclose(result) == 0 ? 0 : 2;
 }
