@@ -240,8 +240,8 @@ TEST(Field, BytesApartAreTheFilesOwn) {
   const struct {
     std::uint64_t position;
     std::size_t size;
-  } cases[] = {{0, 65536}, {0, 8192}, {0, 8193}, {100, 8192}, {8191, 11000},
-               {19990, 100}, {20000, 5}, {7, 0}};
+  } cases[] = {{0, 65536},    {0, 8192},    {0, 8193},  {100, 8192},
+               {8191, 11000}, {19990, 100}, {20000, 5}, {7, 0}};
   for (const std::size_t limit : kReadLimits) {
     FileOfBytes file(bytes, limit);
     for (const auto& c : cases)
