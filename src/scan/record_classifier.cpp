@@ -257,16 +257,16 @@ struct Apart {
   [[gnu::always_inline]] void Caller(std::string_view record) {
     if (!outcome.lastNotesOnly) {
       const std::uint64_t key = PlainCallerKey(record);
-      if (key < outcome.runKey) return NewRun(record);
+      if (key < outcome.runKey) return NewRun(record, key);
       outcome.runKey = key;
     }
     lastRecord = record;
   }
-  // A caller that does not take the last one's place: a new event, its
-  // number read later where it is plain and from the start caller on.
-  [[gnu::noinline]] void NewRun(std::string_view record) {
+  // A caller that does not take the last one's place, of the key given: a
+  // new event, its number read later where it is plain and from the start
+  // caller on.
+  [[gnu::noinline]] void NewRun(std::string_view record, std::uint64_t key) {
     Settle();
-    const std::uint64_t key = PlainCallerKey(record);
     const bool fromStart = key != kNoKey && key >= startKey;
     const auto last = outcome.lastCaller;
     const bool adjacent = last >= 0 && static_cast<std::size_t>(last) + 1 == outcome.events.size();
