@@ -35,7 +35,7 @@ struct ChunkOutcome {
     events.clear();
     lastDate = -1;
     lastCaller = -1;
-    runKey = kNoRun;
+    runKey = keyBeforeDate = kNoRun;
   }
 
   CountTally tally;
@@ -53,6 +53,10 @@ struct ChunkOutcome {
   // every key otherwise.
   static constexpr std::uint64_t kNoRun = ~std::uint64_t{0};
   std::uint64_t runKey = kNoRun;
+  // While the events end with such a caller and then a date: that caller's
+  // key, so that a later caller of a key no lower prints over it; above
+  // every key otherwise.
+  std::uint64_t keyBeforeDate = kNoRun;
 };
 
 }  // namespace clogstat

@@ -214,6 +214,8 @@ TEST(ChunkedScan, FieldsAcrossChunkEndsAndAtTheirEdges) {
       {"a caller number with a letter", "Caller #17000\r\nCaller #1700A\r\nCaller #1e4\r\n"},
       {"a shorter caller number after one with a letter", "Caller #18000a\r\nCaller #5001\r\n"},
       {"caller numbers below the start caller", "Caller #5\r\nCaller #4999\r\n"},
+      {"a shorter caller number after a longer one and a date",
+       "Caller #18000\r\nKim called at 10:00:00 on 01-01-80 (Node 1)\r\nCaller #5001\r\n"},
       {"a caller number below the start caller with as many digits",
        "Caller #1000\r\nCaller #5000\r\n"},
       {"a byte 26 ends the log",
@@ -260,6 +262,27 @@ TEST(ChunkedScan, ADateThatComesBackIsShownAgain) {
   const Result inOrder = Scan(setup, kRecordByRecord);
   for (std::size_t chunkSize = 16; chunkSize < log.size(); ++chunkSize)
     ExpectSame(inOrder, Scan(setup, {chunkSize, 1}), "chunks of " + std::to_string(chunkSize));
+}
+
+// Callers each followed by a connection on a new date, so that chunks of
+// every size end after a date that follows a caller, and the chunks a
+// worker takes again begin with a caller; among them callers that print
+// over the caller before the date, and one that does not.
+TEST(ChunkedScan, ChunksThatEndAfterADateAfterACaller) {
+  std::string log = "SPITFIRE v3.40 Callers Log         Log Started: 01-01-80\r\nCaller #5000\r\n";
+  for (int i = 0; i < 120; ++i) {
+    const int caller = i == 60 ? 17000 : 5001 + i;
+    const std::string day = std::to_string(10 + i % 18);
+    log += "Caller #" + std::to_string(caller) + "\r\n";
+    log += "Kim called at 10:00:00 on 01-" + day + "-80 (Node 1) Speed: 2400 bps\r\n";
+  }
+  LogSetup setup;
+  setup.log = log;
+  const Result inOrder = Scan(setup, kRecordByRecord);
+  for (std::size_t chunkSize = 40; chunkSize < 400; chunkSize += 7)
+    for (int workers = 1; workers <= 3; ++workers)
+      ExpectSame(inOrder, Scan(setup, {chunkSize, workers}),
+                 "chunks of " + std::to_string(chunkSize) + " on " + std::to_string(workers));
 }
 
 // A read that fails anywhere in the chunked loop stops the scan with its

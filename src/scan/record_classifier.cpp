@@ -266,6 +266,7 @@ struct Apart {
   // new event, its number read later where it is plain and from the start
   // caller on.
   [[gnu::noinline]] void NewRun(std::string_view record, std::uint64_t key) {
+    if (key >= outcome.keyBeforeDate) return PrintOverBeforeDate(record, key);
     Settle();
     const bool fromStart = key != kNoKey && key >= startKey;
     const auto last = outcome.lastCaller;
@@ -282,6 +283,19 @@ struct Apart {
     else
       NewCaller().caller = caller;
   }
+  // The events end with a caller this one prints over and a date: the date
+  // takes that caller's place, as DropCoveredNotes would drop it, and this
+  // caller comes after the date, its number read later.
+  void PrintOverBeforeDate(std::string_view record, std::uint64_t key) {
+    std::vector<ChunkEvent>& events = outcome.events;
+    events[events.size() - 2] = events.back();
+    events.back() = ChunkEvent{};
+    outcome.lastDate = static_cast<std::ptrdiff_t>(events.size()) - 2;
+    outcome.lastCaller = outcome.lastDate + 1;
+    outcome.runKey = key;
+    outcome.keyBeforeDate = ChunkOutcome::kNoRun;
+    lastRecord = record;
+  }
   // The number of the last caller record whose number is not read yet.
   void Settle() {
     if (!lastRecord) return;
@@ -291,6 +305,7 @@ struct Apart {
   }
   ChunkEvent& NewCaller() {
     outcome.lastCaller = static_cast<std::ptrdiff_t>(outcome.events.size());
+    outcome.keyBeforeDate = ChunkOutcome::kNoRun;
     return outcome.events.emplace_back();
   }
   // Only a date that differs from the stretch's last one: the others would
@@ -310,6 +325,7 @@ struct Apart {
     event.isDate = true;
     event.afterDate = afterDate;
     SetDate(event, date);
+    outcome.keyBeforeDate = outcome.runKey;
     outcome.runKey = ChunkOutcome::kNoRun;
   }
   static void SetDate(ChunkEvent& event, std::string_view date) {
