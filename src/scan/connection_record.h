@@ -51,23 +51,16 @@ static_assert(kSlots[0] == CountTally::kSpare, "a speed of no class looks up ste
 // and they are five digits, or a blank and four (the common record): read
 // as one word, as LogColumnDigits reads them. None otherwise.
 inline std::optional<std::uint32_t> FullSpeedDigits(std::string_view record, int p) {
-  constexpr std::uint64_t kOnes = 0x0101010101;  // one in each of the 5 bytes
+  constexpr std::uint64_t kColumns = 0xFFFFFFFFFF;  // the 5 bytes
   const auto from = static_cast<std::size_t>(p + 46);
   if (record.size() < from + 5) return std::nullopt;
   std::uint64_t word;
   std::memcpy(&word, record.data() + from, sizeof word);
   if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  word &= kOnes * 0xFF;
+  word &= kColumns;
   word ^= std::uint64_t{(word & 0xFF) == ' '} << 4;  // a first blank reads as a zero
-  const bool digits = (word & kOnes * 0xF0) == kOnes * '0' &&
-                      (((word & kOnes * 0x0F) + kOnes * 6) & kOnes * 0x10) == 0;
-  if (!digits) return std::nullopt;
-  // The digits at the word's top, zeros below them, summed in pairs.
-  std::uint64_t value = word << 24;
-  value = (value & 0x0F0F0F0F0F0F0F0F) * 2561 >> 8;
-  value = (value & 0x00FF00FF00FF00FF) * 6553601 >> 16;
-  value = (value & 0x0000FFFF0000FFFF) * 42949672960001 >> 32;
-  return static_cast<std::uint32_t>(value);
+  if (!AllDigits(word, kColumns)) return std::nullopt;
+  return WordDigitsValue(word << 24);  // the digits at the word's top
 }
 
 // The speed in the 5 columns from p + 47 (bits per second) raises the

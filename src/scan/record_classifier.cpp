@@ -216,7 +216,6 @@ bool PrintedOver(single earlier, single later, single startCaller) {
 // by its padding.
 constexpr std::uint64_t kNoKey = 0;
 std::uint64_t PlainCallerKey(std::string_view record) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
   if (record.size() < 9 || record.size() > 15) return kNoKey;
   const std::size_t digits = record.size() - 8;
   std::uint64_t word;
@@ -224,10 +223,7 @@ std::uint64_t PlainCallerKey(std::string_view record) {
   if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
   const std::uint64_t mask = ~std::uint64_t{0} >> (64 - 8 * digits);
   word &= mask;
-  const bool plain = (word & kOnes * 0xF0) == (kOnes * '0' & mask) &&
-                     (((word & kOnes * 0x0F) + kOnes * 6) & kOnes * 0x10) == 0 &&
-                     (word & 0xFF) != '0';
-  if (!plain) return kNoKey;
+  if (!AllDigits(word, mask) || (word & 0xFF) == '0') return kNoKey;
   return std::uint64_t{digits} << 56 | __builtin_bswap64(word) >> 8;
 }
 

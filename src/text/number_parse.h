@@ -44,6 +44,21 @@ inline std::optional<double> ParsePlainDigits(std::string_view text) {
   }
   return static_cast<double>(value);
 }
+// Whether every byte of the word under the mask (of whole bytes) is a
+// digit; the word holds zeros outside it.
+inline bool AllDigits(std::uint64_t word, std::uint64_t mask) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  return (word & kOnes * 0xF0) == (kOnes * '0' & mask) &&
+         (((word & kOnes * 0x0F) + kOnes * 6) & kOnes * 0x10) == 0;
+}
+// The number the word's 8 bytes spell in decimal, byte 0 first: each a
+// digit or a zero byte, which counts as the digit 0. Summed in pairs.
+inline std::uint32_t WordDigitsValue(std::uint64_t word) {
+  word = (word & 0x0F0F0F0F0F0F0F0F) * 2561 >> 8;
+  word = (word & 0x00FF00FF00FF00FF) * 6553601 >> 16;
+  word = (word & 0x0000FFFF0000FFFF) * 42949672960001 >> 32;
+  return static_cast<std::uint32_t>(word);
+}
 // The same shortcut for a column of at most 7 bytes at p, read as one word
 // (8 bytes from p must be readable; those past the column do not count):
 // blanks (spaces only), then digits, then nothing, blanks or one byte that
@@ -81,13 +96,9 @@ inline std::optional<std::uint32_t> ParseColumnDigits(const char* p, std::size_t
         return std::nullopt;  // the number may go on, or the exact way decides
     }
   }
-  // The digits moved up to the word's top, zeros below them, then summed in pairs.
-  std::uint64_t value = (word >> first * 8 & (~std::uint64_t{0} >> (8 - length) * 8))
-                        << (8 - length) * 8;
-  value = (value & 0x0F0F0F0F0F0F0F0F) * 2561 >> 8;
-  value = (value & 0x00FF00FF00FF00FF) * 6553601 >> 16;
-  value = (value & 0x0000FFFF0000FFFF) * 42949672960001 >> 32;
-  return static_cast<std::uint32_t>(value);
+  // The digits moved up to the word's top, zeros below them.
+  return WordDigitsValue((word >> first * 8 & (~std::uint64_t{0} >> (8 - length) * 8))
+                         << (8 - length) * 8);
 }
 // The general rule alone, without the shortcut; ParseNumber gives the same.
 double ParseNumberGeneral(std::string_view text);
