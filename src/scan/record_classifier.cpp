@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <optional>
 
 #include "scan/connection_record.h"
 #include "scan/count_tally.h"
@@ -213,18 +212,32 @@ bool PrintedOver(single earlier, single later, single startCaller) {
 // a key that orders as the numbers do: the count of digits, then the
 // digits. Such a number is whole, below 10^7 and what CallerNumber reads.
 // kNoKey, below every key, for any other record. The record is followed
-// by its padding.
+// by its padding, so its word from column 9 is read whole, and the form of
+// its length masks it without a branch.
 constexpr std::uint64_t kNoKey = 0;
+struct CallerForm {
+  std::uint64_t mask = 0;  // the digits' bytes of the word
+  std::uint64_t top = 0;   // the key's count of digits
+};
+constexpr std::size_t kMostCallerDigits = 7;
+// For 1 to 7 digits, then for any other length: a form that masks every
+// byte, and so gives kNoKey.
+constexpr std::array<CallerForm, kMostCallerDigits + 1> MakeCallerForms() {
+  std::array<CallerForm, kMostCallerDigits + 1> forms{};
+  for (std::size_t digits = 1; digits <= kMostCallerDigits; ++digits)
+    forms[digits - 1] = {~std::uint64_t{0} >> (64 - 8 * digits), std::uint64_t{digits} << 56};
+  return forms;
+}
+constexpr std::array<CallerForm, kMostCallerDigits + 1> kCallerForms = MakeCallerForms();
+
 std::uint64_t PlainCallerKey(std::string_view record) {
-  if (record.size() < 9 || record.size() > 15) return kNoKey;
-  const std::size_t digits = record.size() - 8;
+  const CallerForm& form = kCallerForms[std::min(record.size() - 9, kMostCallerDigits)];
   std::uint64_t word;
   std::memcpy(&word, record.data() + 8, sizeof word);
   if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  const std::uint64_t mask = ~std::uint64_t{0} >> (64 - 8 * digits);
-  word &= mask;
-  if (!AllDigits(word, mask) || (word & 0xFF) == '0') return kNoKey;
-  return std::uint64_t{digits} << 56 | __builtin_bswap64(word) >> 8;
+  word &= form.mask;
+  const bool plain = AllDigits(word, form.mask) & ((word & 0xFF) != '0');
+  return plain ? form.top | __builtin_bswap64(word) >> 8 : kNoKey;
 }
 
 // PlainCallerKey of the digits of a whole number from 0 to below 10^7;
@@ -294,10 +307,10 @@ struct Apart {
   }
   // The number of the last caller record whose number is not read yet.
   void Settle() {
-    if (!lastRecord) return;
+    if (lastRecord.data() == nullptr) return;
     ChunkEvent& event = outcome.lastCaller >= 0 ? outcome.events[outcome.lastCaller] : NewCaller();
-    event.caller = CallerNumber(*lastRecord);
-    lastRecord.reset();
+    event.caller = CallerNumber(lastRecord);
+    lastRecord = {};
   }
   ChunkEvent& NewCaller() {
     outcome.lastCaller = static_cast<std::ptrdiff_t>(outcome.events.size());
@@ -337,8 +350,9 @@ struct Apart {
   std::uint64_t startKey = KeyOfWhole(outcome.startCaller);
   // The last caller record, with its padding, when its number is not read
   // yet: the last of the records with the screen skipped, else the last of
-  // a run of plain numbers.
-  std::optional<std::string_view> lastRecord = {};
+  // a run of plain numbers; none, of no data, otherwise. A record always
+  // has data: the padding follows it.
+  std::string_view lastRecord = {};
 };
 
 // Every record other than a caller record raises a slot, without a branch
