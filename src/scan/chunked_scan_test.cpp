@@ -212,6 +212,7 @@ TEST(ChunkedScan, FieldsAcrossChunkEndsAndAtTheirEdges) {
       {"a caller number with a leading zero", "Caller #15000\r\nCaller #009999\r\n"},
       {"a caller number with a colon", "Caller #16000\r\nCaller #160:0\r\n"},
       {"a caller number with a letter", "Caller #17000\r\nCaller #1700A\r\nCaller #1e4\r\n"},
+      {"a caller number with a byte above 127", "Caller #17000\r\nCaller #1700\xC5\r\n"},
       {"a shorter caller number after one with a letter", "Caller #18000a\r\nCaller #5001\r\n"},
       {"caller numbers below the start caller", "Caller #5\r\nCaller #4999\r\n"},
       {"a shorter caller number after a longer one and a date",

@@ -210,34 +210,41 @@ bool PrintedOver(single earlier, single later, single startCaller) {
 // The caller number of a record that holds only plain digits from column 9
 // on, 1 to 7 of them without a leading zero (the common caller record), as
 // a key that orders as the numbers do: the count of digits, then the
-// digits. Such a number is whole, below 10^7 and what CallerNumber reads.
-// kNoKey, below every key, for any other record. The record is followed
-// by its padding, so its word from column 9 is read whole, and the form of
-// its length masks it without a branch.
+// digits' values. Such a number is whole, below 10^7 and what CallerNumber
+// reads. kNoKey, below every key, for any other record. The record is
+// followed by its padding, so its word from column 9 is read whole, and
+// the form of its length masks it without a branch.
 constexpr std::uint64_t kNoKey = 0;
 struct CallerForm {
-  std::uint64_t mask = 0;  // the digits' bytes of the word
-  std::uint64_t top = 0;   // the key's count of digits
+  std::uint64_t mask = 0;   // the digits' bytes of the word
+  std::uint64_t zeros = 0;  // a '0' in each of them
+  std::uint64_t top = 0;    // the key's count of digits
 };
 constexpr std::size_t kMostCallerDigits = 7;
 // For 1 to 7 digits, then for any other length: a form that masks every
 // byte, and so gives kNoKey.
 constexpr std::array<CallerForm, kMostCallerDigits + 1> MakeCallerForms() {
   std::array<CallerForm, kMostCallerDigits + 1> forms{};
-  for (std::size_t digits = 1; digits <= kMostCallerDigits; ++digits)
-    forms[digits - 1] = {~std::uint64_t{0} >> (64 - 8 * digits), std::uint64_t{digits} << 56};
+  for (std::size_t digits = 1; digits <= kMostCallerDigits; ++digits) {
+    const std::uint64_t mask = ~std::uint64_t{0} >> (64 - 8 * digits);
+    forms[digits - 1] = {mask, 0x3030303030303030 & mask, std::uint64_t{digits} << 56};
+  }
   return forms;
 }
 constexpr std::array<CallerForm, kMostCallerDigits + 1> kCallerForms = MakeCallerForms();
 
 std::uint64_t PlainCallerKey(std::string_view record) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
   const CallerForm& form = kCallerForms[std::min(record.size() - 9, kMostCallerDigits)];
   std::uint64_t word;
   std::memcpy(&word, record.data() + 8, sizeof word);
   if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  word &= form.mask;
-  const bool plain = AllDigits(word, form.mask) & ((word & 0xFF) != '0');
-  return plain ? form.top | __builtin_bswap64(word) >> 8 : kNoKey;
+  // The value of each digit, in its byte; a byte of 10 or more where there
+  // is none.
+  const std::uint64_t values = (word & form.mask) ^ form.zeros;
+  const bool wrong =
+      (((values | (values + kOnes * (0x80 - 10))) & kOnes * 0x80) != 0) | ((values & 0xFF) == 0);
+  return wrong ? kNoKey : form.top | __builtin_bswap64(values) >> 8;
 }
 
 // PlainCallerKey of the digits of a whole number from 0 to below 10^7;
@@ -246,9 +253,9 @@ std::uint64_t KeyOfWhole(single value) {
   if (!(value >= 0 && value < 1e7f && IsWhole(value))) return ChunkOutcome::kNoRun;
   auto rest = static_cast<std::uint32_t>(value);
   std::uint64_t digits = 0;
-  std::uint64_t word = 0;  // the digits from byte 6 down, the first highest
+  std::uint64_t word = 0;  // the digits' values from byte 6 down, the first highest
   do {
-    word = word >> 8 | std::uint64_t{'0' + rest % 10} << 48;
+    word = word >> 8 | std::uint64_t{rest % 10} << 48;
     rest /= 10;
     ++digits;
   } while (rest != 0);
@@ -261,10 +268,11 @@ std::uint64_t KeyOfWhole(single value) {
 // is followed by their keys alone (ChunkOutcome::runKey), and the number
 // that stays is read once the records are classified. With the screen
 // skipped only the last caller record of the records is read then.
+template <bool kLastNotesOnly>
 struct Apart {
   static constexpr bool kChunkFields = true;
   [[gnu::always_inline]] void Caller(std::string_view record) {
-    if (!outcome.lastNotesOnly) {
+    if (!kLastNotesOnly) {
       const std::uint64_t key = PlainCallerKey(record);
       if (key < outcome.runKey) return NewRun(record, key);
       outcome.runKey = key;
@@ -322,7 +330,7 @@ struct Apart {
   [[gnu::always_inline]] void Date(std::string_view date) {
     if (outcome.lastDate >= 0) {
       ChunkEvent& last = outcome.events[outcome.lastDate];
-      if (outcome.lastNotesOnly) return SetDate(last, date);
+      if (kLastNotesOnly) return SetDate(last, date);
       if (SameText(last.Date(), date)) return;
     }
     NewDate(date);
@@ -394,12 +402,20 @@ template <std::uint64_t (*kCandidates)(const char*)>
   for (const PaddedText record : records) Classify<kCandidates>(notes, settled.tally, record);
 }
 
+template <std::uint64_t (*kCandidates)(const char*), typename Notes>
+[[gnu::always_inline]] inline void ClassifyEachApart(Notes notes,
+                                                     std::span<const PaddedText> records) {
+  for (const PaddedText record : records) Classify<kCandidates>(notes, notes.outcome.tally, record);
+  notes.Settle();
+}
+
 template <std::uint64_t (*kCandidates)(const char*)>
 [[gnu::always_inline]] inline void ClassifyAllApart(ChunkOutcome& outcome,
                                                     std::span<const PaddedText> records) {
-  Apart notes{outcome};
-  for (const PaddedText record : records) Classify<kCandidates>(notes, outcome.tally, record);
-  notes.Settle();
+  if (outcome.lastNotesOnly)
+    ClassifyEachApart<kCandidates>(Apart<true>{outcome}, records);
+  else
+    ClassifyEachApart<kCandidates>(Apart<false>{outcome}, records);
 }
 
 void ClassifyBaseline(Context& context, std::span<const PaddedText> records) {
