@@ -247,6 +247,19 @@ std::uint64_t PlainCallerKey(std::string_view record) {
   return wrong ? kNoKey : form.top | __builtin_bswap64(values) >> 8;
 }
 
+// The number of a key of PlainCallerKey: its digits' values, the first
+// highest, moved to the word's top and summed.
+single NumberOfKey(std::uint64_t key) {
+  const std::uint64_t digits = key >> 56;
+  return static_cast<single>(WordDigitsValue(__builtin_bswap64(key << 8) << (64 - 8 * digits)));
+}
+
+// The number of a caller record, by its key where it has one.
+single KeyedCallerNumber(std::string_view record) {
+  const std::uint64_t key = PlainCallerKey(record);
+  return key != kNoKey ? NumberOfKey(key) : CallerNumber(record);
+}
+
 // PlainCallerKey of the digits of a whole number from 0 to below 10^7;
 // above every key for any other number.
 std::uint64_t KeyOfWhole(single value) {
@@ -299,6 +312,10 @@ struct Apart {
       outcome.events[last].caller = caller;
     else
       NewCaller().caller = caller;
+    // A number read whole from the start caller on: a later plain one no
+    // lower takes its place, as it would have had its record a key.
+    const std::uint64_t readKey = KeyOfWhole(caller);
+    if (readKey >= startKey) outcome.runKey = readKey;
   }
   // The events end with a caller this one prints over and a date: the date
   // takes that caller's place, as DropCoveredNotes would drop it, and this
@@ -317,7 +334,7 @@ struct Apart {
   void Settle() {
     if (lastRecord.data() == nullptr) return;
     ChunkEvent& event = outcome.lastCaller >= 0 ? outcome.events[outcome.lastCaller] : NewCaller();
-    event.caller = CallerNumber(lastRecord);
+    event.caller = KeyedCallerNumber(lastRecord);
     lastRecord = {};
   }
   ChunkEvent& NewCaller() {
