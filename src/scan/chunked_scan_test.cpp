@@ -265,6 +265,24 @@ TEST(ChunkedScan, ADateThatComesBackIsShownAgain) {
     ExpectSame(inOrder, Scan(setup, {chunkSize, 1}), "chunks of " + std::to_string(chunkSize));
 }
 
+// A chunk of more fields than are classified at once, whose date comes
+// again in a later call after a caller: it is the same date, so the caller
+// keeps the cursor.
+TEST(ChunkedScan, ADateAgainInALaterCallOfTheSameChunk) {
+  const std::string date = "Kim called at 10:00:00 on 01-01-80 (Node 1)\r\n";
+  std::string fillers;
+  for (int i = 0; i < 300; ++i) fillers += "ANSI\r\n";
+  const std::string first =
+      "SPITFIRE v3.40 Callers Log         Log Started: 01-01-80\r\n"
+      "Caller #8\r\n" +
+      date + "Caller #9\r\n" + fillers + date;
+  LogSetup setup;
+  setup.log = first + fillers;
+  const Result inOrder = Scan(setup, kRecordByRecord);
+  for (const std::size_t chunkSize : {first.size(), first.size() + 100})
+    ExpectSame(inOrder, Scan(setup, {chunkSize, 1}), "chunks of " + std::to_string(chunkSize));
+}
+
 // Callers each followed by a connection on a new date, so that chunks of
 // every size end after a date that follows a caller, and the chunks a
 // worker takes again begin with a caller; among them callers that print

@@ -345,14 +345,17 @@ struct Apart {
   // Only a date that differs from the stretch's last one: the others would
   // change nothing, whatever came before the stretch.
   [[gnu::always_inline]] void Date(std::string_view date) {
-    if (outcome.lastDate >= 0) {
-      ChunkEvent& last = outcome.events[outcome.lastDate];
-      if (kLastNotesOnly) return SetDate(last, date);
-      if (SameText(last.Date(), date)) return;
+    if (kLastNotesOnly) {
+      if (outcome.lastDate >= 0) return SetDate(outcome.events[outcome.lastDate], date);
+    } else if (date.size() == kDateLength) {
+      if (DateWord(date) == lastDateWord) return;
+    } else if (outcome.lastDate >= 0 && SameText(outcome.events[outcome.lastDate].Date(), date)) {
+      return;
     }
     NewDate(date);
   }
   [[gnu::noinline]] void NewDate(std::string_view date) {
+    lastDateWord = date.size() == kDateLength ? DateWord(date) : 0;
     const bool afterDate = outcome.lastDate >= 0;
     outcome.lastDate = static_cast<std::ptrdiff_t>(outcome.events.size());
     ChunkEvent& event = outcome.events.emplace_back();
@@ -361,6 +364,21 @@ struct Apart {
     SetDate(event, date);
     outcome.keyBeforeDate = outcome.runKey;
     outcome.runKey = ChunkOutcome::kNoRun;
+  }
+  // A date's bytes as one word, read whole: the date lies in its record,
+  // which its padding follows.
+  static std::uint64_t DateWord(std::string_view date) {
+    std::uint64_t word;
+    std::memcpy(&word, date.data(), sizeof word);
+    return word;
+  }
+  // DateWord of the stretch's last date where that is a whole date; 0
+  // otherwise, which no whole date of a chunk's field is: a chunk that
+  // holds a byte 0 is read in log order instead.
+  static std::uint64_t LastDateWord(const ChunkOutcome& outcome) {
+    if (outcome.lastDate < 0) return 0;
+    const ChunkEvent& last = outcome.events[outcome.lastDate];
+    return last.dateSize == kDateLength ? DateWord(last.Date()) : 0;
   }
   static void SetDate(ChunkEvent& event, std::string_view date) {
     event.dateSize = static_cast<std::uint8_t>(date.size());
@@ -373,6 +391,7 @@ struct Apart {
   // The key of the start caller, where it is a whole number below 10^7;
   // above every key otherwise.
   std::uint64_t startKey = KeyOfWhole(outcome.startCaller);
+  std::uint64_t lastDateWord = kLastNotesOnly ? 0 : LastDateWord(outcome);
   // The last caller record, with its padding, when its number is not read
   // yet: the last of the records with the screen skipped, else the last of
   // a run of plain numbers; none, of no data, otherwise. A record always

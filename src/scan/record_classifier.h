@@ -25,8 +25,9 @@ void ClassifyRecords(Context& context, std::span<const PaddedText> records);
 // ClassifyRecords of records read apart from the scan in log order, on
 // any thread: into the outcome, touching nothing else. A stretch of records
 // may be classified in several calls into the same outcome. The records
-// are fields cut from a chunk (RecordHead::OfChunkField): each is followed
-// by its trailing blanks and the byte that ended it, or by blanks or zeros.
+// are fields cut from a chunk (RecordHead::OfChunkField): none holds a
+// byte 0, and each is followed by its trailing blanks and the byte that
+// ended it, or by blanks or zeros.
 void ClassifyApart(ChunkOutcome& outcome, std::span<const PaddedText> records);
 // What ClassifyRecords of the records would have done, for the outcome of
 // the records that follow those classified so far: the same totals,
