@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# What drawing costs the scan: a first run over a 100 MiB generated log,
-# median of RUNS, once headless (standard output not a terminal) and once with
-# the screen shown in a real terminal (an 80x25 tmux pane); prints both and
-# their ratio. Usage: bench/console_ratio.sh [work directory]
+# What drawing costs the scan: a first run over a 100 MiB generated log, in
+# PAIRS pairs (101 by default) of a headless run (standard output not a
+# terminal) and a run with the screen shown in a real terminal (an 80x25
+# tmux pane), one right after the other, the order turned at each pair.
+# Prints the medians of both and the median of the pairs' ratios: a run of
+# some 20 ms on a shared host varies by several percent from one run to the
+# next, far more than what is measured, and the host's phase changes less
+# within a pair than over the whole benchmark.
+# Usage: bench/console_ratio.sh [work directory]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-runs=${RUNS:-5}
+pairs=${PAIRS:-101}
 work=${1:-${TMPDIR:-/tmp}/clogstat-console-bench}
 scripts/install-deps.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCLOGSTAT_BENCH=ON >/dev/null
@@ -29,12 +34,22 @@ timed_run() {
   fi
   cat "$work/.seconds"
 }
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
-: >"$work/.headless"; : >"$work/.terminal"
-for ((i = 0; i < runs; i++)); do
-  timed_run headless >>"$work/.headless"
-  timed_run terminal >>"$work/.terminal"
+: >"$work/.pairs"
+for ((i = 0; i < pairs; i++)); do
+  if ((i % 2)); then
+    t=$(timed_run terminal)
+    h=$(timed_run headless)
+  else
+    h=$(timed_run headless)
+    t=$(timed_run terminal)
+  fi
+  echo "$h $t" >>"$work/.pairs"
 done
-h=$(median <"$work/.headless"); t=$(median <"$work/.terminal")
-awk -v h="$h" -v t="$t" 'BEGIN { printf "headless %.3f s, terminal %.3f s, ratio %.3f\n", h / 1e6, t / 1e6, t / h }'
+h=$(awk '{print $1}' "$work/.pairs" | median)
+t=$(awk '{print $2}' "$work/.pairs" | median)
+r=$(awk '{print $2 / $1}' "$work/.pairs" | median)
+awk -v h="$h" -v t="$t" -v r="$r" -v n="$pairs" 'BEGIN {
+  printf "headless %.3f s, terminal %.3f s (medians of %d), median of the pairs'"'"' ratios %.3f\n", h / 1e6, t / 1e6, n, r
+}'

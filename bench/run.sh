@@ -11,7 +11,8 @@
 # Then the threads a first run starts on one CPU, on two and on
 # all; an idle run's processor time (nothing new in a small board's log),
 # beside that of /bin/true;
-# and the cost of drawing in a terminal (bench/console_ratio.sh). Prints the
+# and the cost of drawing in a terminal (bench/console_ratio.sh, PAIRS pairs
+# of runs, 101 by default). Prints the
 # medians, clogstat's MB/s, the ratios clogstat / wc -l, clogstat's peak
 # resident memory, and every goal with whether it is met; exits 1 when one
 # is not.
