@@ -391,6 +391,8 @@ struct Apart {
   // The key of the start caller, where it is a whole number below 10^7;
   // above every key otherwise.
   std::uint64_t startKey = KeyOfWhole(outcome.startCaller);
+  // With the screen drawn, the stretch's last date as LastDateWord gives
+  // it, so that a connection's date is compared with one word.
   std::uint64_t lastDateWord = kLastNotesOnly ? 0 : LastDateWord(outcome);
   // The last caller record, with its padding, when its number is not read
   // yet: the last of the records with the screen skipped, else the last of
@@ -445,6 +447,8 @@ template <std::uint64_t (*kCandidates)(const char*), typename Notes>
   notes.Settle();
 }
 
+// Each kind of notes has a loop of its own: the one with the screen
+// skipped holds nothing of the drawn one's work.
 template <std::uint64_t (*kCandidates)(const char*)>
 [[gnu::always_inline]] inline void ClassifyAllApart(ChunkOutcome& outcome,
                                                     std::span<const PaddedText> records) {
