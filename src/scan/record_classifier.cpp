@@ -247,19 +247,6 @@ std::uint64_t PlainCallerKey(std::string_view record) {
   return wrong ? kNoKey : form.top | __builtin_bswap64(values) >> 8;
 }
 
-// The number of a key of PlainCallerKey: its digits' values, the first
-// highest, moved to the word's top and summed.
-single NumberOfKey(std::uint64_t key) {
-  const std::uint64_t digits = key >> 56;
-  return static_cast<single>(WordDigitsValue(__builtin_bswap64(key << 8) << (64 - 8 * digits)));
-}
-
-// The number of a caller record, by its key where it has one.
-single KeyedCallerNumber(std::string_view record) {
-  const std::uint64_t key = PlainCallerKey(record);
-  return key != kNoKey ? NumberOfKey(key) : CallerNumber(record);
-}
-
 // PlainCallerKey of the digits of a whole number from 0 to below 10^7;
 // above every key for any other number.
 std::uint64_t KeyOfWhole(single value) {
@@ -334,7 +321,7 @@ struct Apart {
   void Settle() {
     if (lastRecord.data() == nullptr) return;
     ChunkEvent& event = outcome.lastCaller >= 0 ? outcome.events[outcome.lastCaller] : NewCaller();
-    event.caller = KeyedCallerNumber(lastRecord);
+    event.caller = CallerNumber(lastRecord);
     lastRecord = {};
   }
   ChunkEvent& NewCaller() {
