@@ -288,8 +288,8 @@ struct Apart {
     const bool fromStart = key != kNoKey && key >= startKey;
     const auto last = outcome.lastCaller;
     const bool adjacent = last >= 0 && static_cast<std::size_t>(last) + 1 == outcome.events.size();
-    outcome.runKey = fromStart ? key : ChunkOutcome::kNoRun;
     if (!adjacent && fromStart) {
+      outcome.runKey = key;
       NewCaller();
       lastRecord = record;
       return;
@@ -299,10 +299,10 @@ struct Apart {
       outcome.events[last].caller = caller;
     else
       NewCaller().caller = caller;
-    // A number read whole from the start caller on: a later plain one no
-    // lower takes its place, as it would have had its record a key.
+    // A number read whole from the start caller on, whether its record had
+    // a key or not: a later plain one no lower takes its place.
     const std::uint64_t readKey = KeyOfWhole(caller);
-    if (readKey >= startKey) outcome.runKey = readKey;
+    outcome.runKey = readKey >= startKey ? readKey : ChunkOutcome::kNoRun;
   }
   // The events end with a caller this one prints over and a date: the date
   // takes that caller's place, as DropCoveredNotes would drop it, and this
@@ -375,9 +375,9 @@ struct Apart {
       std::copy(date.begin(), date.end(), event.date);
   }
   ChunkOutcome& outcome;
-  // The key of the start caller, where it is a whole number below 10^7;
-  // above every key otherwise.
-  std::uint64_t startKey = KeyOfWhole(outcome.startCaller);
+  // With the screen drawn, the key of the start caller, where it is a whole
+  // number below 10^7; above every key otherwise.
+  std::uint64_t startKey = kLastNotesOnly ? ChunkOutcome::kNoRun : KeyOfWhole(outcome.startCaller);
   // With the screen drawn, the stretch's last date as LastDateWord gives
   // it, so that a connection's date is compared with one word.
   std::uint64_t lastDateWord = kLastNotesOnly ? 0 : LastDateWord(outcome);
