@@ -2,7 +2,10 @@
 # What drawing costs the scan: a first run over a 100 MiB generated log, in
 # PAIRS pairs (101 by default) of a headless run (standard output not a
 # terminal) and a run with the screen shown in a real terminal (an 80x25
-# tmux pane), one right after the other, the order turned at each pair.
+# tmux window), one right after the other, the order turned at each pair.
+# The terminal is there before the runs, as a sysop's is: one tmux server,
+# started first, opens a window for each run, so that no server's start
+# runs beside the run it times (which added about 2% to the ratio).
 # Prints the medians of both and the median of the pairs' ratios: a run of
 # some 20 ms on a shared host varies by several percent from one run to the
 # next, far more than what is measured, and the host's phase changes less
@@ -20,6 +23,9 @@ mkdir -p "$work/SF/WORK" "$work/SF/DISPLAY"
 log="$work/SF/WORK/CALLERS.LOG"
 [ -s "$log" ] || build-bench/loggen --seed 7 --size 100M --output "$log" >/dev/null
 cat "$log" >/dev/null
+tmux -L clogstat-bench kill-server 2>/dev/null || true
+tmux -L clogstat-bench new-session -d -s terminal -x 80 -y 25 "sleep 86400"
+trap 'tmux -L clogstat-bench kill-server 2>/dev/null || true' EXIT
 
 # One timed run in $work, "headless" or "terminal"; prints microseconds.
 timed_run() {
@@ -28,9 +34,8 @@ timed_run() {
   if [ "$1" == headless ]; then
     "${run[@]}" </dev/null >/dev/null
   else
-    tmux -L clogstat-bench new-session -d -x 80 -y 25 "${run[*]}"
+    tmux -L clogstat-bench new-window -d -t terminal "${run[*]}"
     while [ ! -s "$work/.seconds" ]; do sleep 0.05; done
-    tmux -L clogstat-bench kill-server 2>/dev/null || true
   fi
   cat "$work/.seconds"
 }
