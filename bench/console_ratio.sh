@@ -23,9 +23,11 @@ mkdir -p "$work/SF/WORK" "$work/SF/DISPLAY"
 log="$work/SF/WORK/CALLERS.LOG"
 [ -s "$log" ] || build-bench/loggen --seed 7 --size 100M --output "$log" >/dev/null
 cat "$log" >/dev/null
-tmux -L clogstat-bench kill-server 2>/dev/null || true
+# The terminal's server, one left behind by a killed benchmark among them.
+stop_terminal() { tmux -L clogstat-bench kill-server 2>/dev/null || true; }
+stop_terminal
 tmux -L clogstat-bench new-session -d -s terminal -x 80 -y 25 "sleep 86400"
-trap 'tmux -L clogstat-bench kill-server 2>/dev/null || true' EXIT
+trap stop_terminal EXIT
 
 # One timed run in $work, "headless" or "terminal"; prints microseconds.
 timed_run() {
